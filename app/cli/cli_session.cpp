@@ -1,0 +1,265 @@
+// A headless run of the game driven by script lines.
+#include "app/cli/cli_session.hpp"
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+
+#include "game/board/game_play_controller.hpp"
+#include "game/flow/game_controller.hpp"
+#include "game/levels/data_controller.hpp"
+#include "game/scene/gameplay_scene.hpp"
+#include "game/scene/state_report.hpp"
+#include "platform/json.hpp"
+#include "platform/log.hpp"
+#include "platform/native/file_medium.hpp"
+
+namespace cli {
+namespace {
+using platform::Json;
+
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+std::vector<std::string> Words(const std::string& line) {
+    std::string text = line;
+    if (auto hash = text.find('#'); hash != std::string::npos) text.erase(hash);
+    std::istringstream s(text);
+    std::vector<std::string> words;
+    for (std::string w; s >> w;) words.push_back(w);
+    return words;
+}
+
+double Number(const std::string& text, const char* what) {
+    std::size_t used = 0;
+    double value = 0;
+    try {
+        value = std::stod(text, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used != text.size() || !std::isfinite(value))
+        throw UsageError(std::string(what) + " must be a number: " + text);
+    return value;
+}
+
+int Integer(const std::string& text, const char* what) {
+    const double v = Number(text, what);
+    if (v != std::floor(v) || v < -2147483648.0 || v > 2147483647.0)
+        throw UsageError(std::string(what) + " must be a 32-bit integer: " + text);
+    return static_cast<int>(v);
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw UsageError("cannot read " + path);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The value under `key` with the type it was stored with, or null.
+Json StoredValue(const platform::Store& store, const std::string& key) {
+    if (!store.HasKey(key)) return nullptr;
+    if (auto type = store.TypeOf(key)) {
+        switch (*type) {
+            case platform::Store::ValueType::Int: return store.GetInt(key);
+            case platform::Store::ValueType::Bool: return store.GetBool(key);
+            case platform::Store::ValueType::String: return store.GetString(key);
+        }
+    }
+    return nullptr;
+}
+}  // namespace
+
+Options ParseOptions(const std::vector<std::string>& args) {
+    Options o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size()) throw UsageError(a + " needs a value");
+            return args[++i];
+        };
+        if (a == "--store") {
+            o.storePath = value();
+        } else if (a == "--levels") {
+            o.levelsDir = value();
+        } else if (a == "--seed") {
+            const std::string& v = value();
+            std::size_t used = 0;
+            unsigned long long seed = 0;
+            try {
+                seed = std::stoull(v, &used);
+            } catch (const std::exception&) {
+                used = 0;
+            }
+            if (used != v.size() || v.empty() || v[0] == '-') throw UsageError("--seed needs a non-negative integer");
+            o.seed = seed;
+        } else if (a == "--screen") {
+            const std::string& v = value();
+            const auto x = v.find('x');
+            if (x == std::string::npos) throw UsageError("--screen needs WxH, such as 1080x1920");
+            o.screenWidth = Integer(v.substr(0, x), "screen width");
+            o.screenHeight = Integer(v.substr(x + 1), "screen height");
+            if (o.screenWidth < 1 || o.screenHeight < 1 || o.screenWidth > 16384 || o.screenHeight > 16384)
+                throw UsageError("--screen sizes must be between 1 and 16384");
+        } else {
+            throw UsageError("unknown option " + a);
+        }
+    }
+    return o;
+}
+
+Session::Session(Options options) : options_(std::move(options)) {
+    if (options_.storePath)
+        medium_ = std::make_unique<platform::FileMedium>(*options_.storePath);
+    else
+        medium_ = std::make_unique<platform::MemoryMedium>();
+    store_ = std::make_unique<platform::Store>(*medium_);
+}
+
+Session::~Session() = default;
+
+void Session::Start() {
+    if (!tables_) {
+        std::string first, random;
+        std::string firstName = "first_levels.csv", randomName = "random_levels.csv";
+        if (options_.levelsDir) {
+            firstName = *options_.levelsDir + "/first_levels.csv";
+            randomName = *options_.levelsDir + "/random_levels.csv";
+            first = ReadFile(firstName);
+            random = ReadFile(randomName);
+        } else {
+            first = std::string(game::BuiltinFirstLevelsCsv());
+            random = std::string(game::BuiltinRandomLevelsCsv());
+        }
+        tables_ = game::ReadLevelTables(first, firstName, random, randomName,
+                                        game::SceneDesign::maxValueCols);
+    }
+    // A start after a quit is a new run of the game on the same store.
+    engine_.reset();
+    engine_ = std::make_unique<platform::Engine>();
+    engine_->screen() = {options_.screenWidth, options_.screenHeight};
+    if (options_.seed) engine_->random().SetSeed(*options_.seed);
+    engine_->SetStore(store_.get());
+    game::BuildGameplayScene(*engine_, *tables_);
+    engine_->Tick(kFrame);
+}
+
+void Session::RequireStarted() const {
+    if (!engine_) throw UsageError("the game has not started: use start first");
+    if (engine_->HasQuit()) throw UsageError("the game has quit: use start for a new run");
+}
+
+void Session::Call(const std::string& name, std::ostream& out) {
+    game::GameController* gc = game::GameController::Ins.Get();
+    if (gc == nullptr || !gc->gamePlayController) throw UsageError("there is no play controller");
+    game::GamePlayController& play = *gc->gamePlayController;
+    game::DataController& data = *play.DataController;
+    const std::map<std::string, std::function<Json()>> operations = {
+        {"isWinning", [&] { return Json(play.isWinning()); }},
+        {"LoadMap", [&] { data.LoadMap(); return Json(); }},
+        {"GenarateDataMap", [&] { data.GenarateDataMap(); return Json(); }},
+        {"GenarateRandomDataMap", [&] { data.GenarateRandomDataMap(); return Json(); }},
+        {"GenarateRandomMap", [&] { data.GenarateRandomMap(); return Json(); }},
+        {"setUpRandomList", [&] { data.setUpRandomList(); return Json(); }},
+        {"availableRandomList", [&] { return Json(data.availableRandomList()); }},
+        {"SetBackground", [&] { data.SetBackground(play.numberCols); return Json(); }},
+        {"AddOneBox", [&] { data.AddOneBox(); return Json(); }},
+    };
+    auto it = operations.find(name);
+    if (it == operations.end()) throw UsageError("no operation named " + name);
+    const Json result = it->second();
+    if (!result.is_null()) out << Json{{"call", name}, {"result", result}}.dump() << '\n';
+}
+
+void Session::Execute(const std::vector<std::string>& w, std::ostream& out) {
+    const std::string& cmd = w[0];
+    auto args = [&](std::size_t n) {
+        if (w.size() != n + 1)
+            throw UsageError(cmd + " takes " + std::to_string(n) + " argument" + (n == 1 ? "" : "s"));
+    };
+    if (cmd == "store-set") {
+        args(3);
+        const std::string& type = w[2];
+        if (type == "int") {
+            store_->SetInt(w[1], Integer(w[3], "the value"));
+        } else if (type == "bool") {
+            if (w[3] != "true" && w[3] != "false") throw UsageError("a bool is true or false");
+            store_->SetBool(w[1], w[3] == "true");
+        } else if (type == "string") {
+            store_->SetString(w[1], w[3]);
+        } else {
+            throw UsageError("the type is int, bool or string");
+        }
+    } else if (cmd == "store-get") {
+        args(1);
+        out << Json{{"key", w[1]}, {"value", StoredValue(*store_, w[1])}}.dump() << '\n';
+    } else if (cmd == "start") {
+        args(0);
+        if (engine_ && !engine_->HasQuit()) throw UsageError("the game is running already");
+        Start();
+    } else if (cmd == "wait") {
+        args(1);
+        RequireStarted();
+        const double seconds = Number(w[1], "the wait");
+        if (seconds < 0 || seconds > 86400) throw UsageError("a wait is between 0 and 86400 seconds");
+        const long frames = std::lround(seconds / kFrame);
+        for (long f = 0; f < frames && !engine_->HasQuit(); ++f) engine_->Tick(kFrame);
+    } else if (cmd == "pause" || cmd == "resume") {
+        args(0);
+        RequireStarted();
+        engine_->Pause(cmd == "pause");
+    } else if (cmd == "quit") {
+        args(0);
+        RequireStarted();
+        engine_->Quit();
+    } else if (cmd == "tap") {
+        args(1);
+        RequireStarted();
+        const auto point = game::BoxScreenPoint(*engine_, Integer(w[1], "the box index"));
+        if (!point) throw UsageError("there is no box " + w[1]);
+        engine_->Press(point->x, point->y);
+        engine_->Tick(kFrame);
+    } else if (cmd == "press") {
+        args(2);
+        RequireStarted();
+        engine_->Press(static_cast<float>(Number(w[1], "x")), static_cast<float>(Number(w[2], "y")));
+        engine_->Tick(kFrame);
+    } else if (cmd == "call") {
+        args(1);
+        RequireStarted();
+        Call(w[1], out);
+    } else if (cmd == "state") {
+        args(0);
+        if (!engine_) throw UsageError("the game has not started: use start first");
+        out << game::StateReport(*engine_).dump() << '\n';
+    } else {
+        throw UsageError("unknown command " + cmd);
+    }
+}
+
+bool Session::RunLine(const std::string& line, int lineNumber, std::ostream& out) {
+    const auto words = Words(line);
+    if (words.empty()) return true;
+    try {
+        Execute(words, out);
+        return true;
+    } catch (const std::exception& e) {
+        out << Json{{"error", e.what()}, {"line", lineNumber}}.dump() << '\n';
+        return false;
+    }
+}
+
+bool Session::RunScript(std::istream& in, std::ostream& out) {
+    bool ok = true;
+    int number = 0;
+    for (std::string line; std::getline(in, line);) ok = RunLine(line, ++number, out) && ok;
+    return ok;
+}
+
+}  // namespace cli

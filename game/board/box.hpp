@@ -1,0 +1,70 @@
+// A box on the board: its slots, its stack of pieces and its effects.
+#pragma once
+
+#include <vector>
+
+#include "platform/effects.hpp"
+#include "platform/game_object.hpp"
+#include "platform/sprite.hpp"
+#include "platform/stack.hpp"
+
+namespace game {
+
+class GamePlayController;
+class Mimlet;
+
+class Box : public platform::CopyableComponent<Box> {
+public:
+    MIMLET_COMPONENT_NAME(Box)
+
+    int Id() const { return id; }
+    void Id(int value) { id = value; }
+    const std::vector<platform::Ref<platform::GameObject>>& Targets() const { return targets; }
+    void Targets(std::vector<platform::Ref<platform::GameObject>> value) { targets = std::move(value); }
+    platform::Stack<platform::Ref<Mimlet>>& Mimlets() { return mimletStack; }
+    const platform::Stack<platform::Ref<Mimlet>>& Mimlets() const { return mimletStack; }
+    void Mimlets(platform::Stack<platform::Ref<Mimlet>> value) { mimletStack = std::move(value); }
+    const platform::Ref<platform::GameObject>& TopBox() const { return topBox; }
+    void TopBox(platform::Ref<platform::GameObject> value) { topBox = std::move(value); }
+
+    // The box's effects and its piece template, as the designer set them on the template.
+    void Configure(platform::Ref<platform::SpriteRenderer> sprite_,
+                   std::vector<platform::Ref<platform::GameObject>> targets_,
+                   platform::Ref<Mimlet> mimlet_, platform::Ref<platform::GameObject> topBox_,
+                   platform::Ref<platform::ParticleEffect> ps_,
+                   platform::Ref<platform::GameObject> effect_,
+                   platform::Ref<platform::ClipAnimation> wrongEffect_);
+
+    // Replaces the box's pieces with new ones for `stack`: the id pushed last goes to the
+    // bottom slot, the id pushed first becomes the top piece. More ids than slots is an
+    // out-of-range error before the extra piece is placed.
+    void SetUp(const platform::Stack<int>& stack);
+    bool isDoneBox() const;
+    void TurnOnEffectWrong();
+    void TurnOnEffectRight();
+    void TurnOffEffectRight();
+
+    const platform::Ref<platform::ParticleEffect>& particles() const { return ps; }
+    const platform::Ref<GamePlayController>& playController() const { return gpc; }
+
+    void Start() override;
+    void RemapReferences(const platform::ReferenceMap& map) override;
+
+    platform::Ref<platform::GameObject> effect;
+    platform::Ref<platform::ClipAnimation> wrongEffect;
+
+private:
+    bool isEmptyBox() const { return mimletStack.Empty(); }
+    bool canPeeking() const;
+
+    int id = 0;
+    platform::Ref<platform::SpriteRenderer> sprite;
+    std::vector<platform::Ref<platform::GameObject>> targets;
+    platform::Ref<Mimlet> _mimlet;
+    platform::Stack<platform::Ref<Mimlet>> mimletStack;
+    platform::Ref<platform::GameObject> topBox;
+    platform::Ref<platform::ParticleEffect> ps;
+    platform::Ref<GamePlayController> gpc;
+};
+
+}  // namespace game

@@ -1,0 +1,217 @@
+// The level builder: the three generators, the random deal and the placement of the boxes.
+#include "game/levels/data_controller.hpp"
+
+#include <cmath>
+#include <string>
+
+#include "game/board/box.hpp"
+#include "game/board/game_play_controller.hpp"
+#include "game/flow/game_controller.hpp"
+#include "game/flow/game_manager.hpp"
+#include "game/levels/graphic_controller.hpp"
+#include "game/presentation/mimlet.hpp"
+#include "platform/engine.hpp"
+#include "toolkit/game_helper.hpp"
+
+namespace game {
+namespace {
+// The rule levels: every level from 50 on.
+constexpr int kRuleBoxes = 11, kRuleFilled = 9, kRuleColors = 9, kRuleCapacity = 4,
+              kRuleBoxesPerRow = 6;
+}  // namespace
+
+void DataController::Start() { gpc = GameController::Ins->gamePlayController; }
+
+BoardEdges DataController::Edges() {
+    const platform::Vector3 bl = toolkit::GameHelper::bottomLeft();
+    const platform::Vector3 tr = toolkit::GameHelper::topRight();
+    return {bl.x, std::fabs(bl.x - tr.x), bl.z + 1};
+}
+
+bool DataController::ValidDealExists(int F, int C, int m) {
+    if (F < 1 || C < 1 || m < 1) return false;
+    if (m == 1) return false;  // a box of one piece is always of one colour
+    // Colour k fills the boxes k, k + C, k + 2C, ...: colour 0 has the most pieces.
+    const long long mostOfOneColour = static_cast<long long>((F + C - 1) / C) * m;
+    return mostOfOneColour <= static_cast<long long>(F) * (m - 1);
+}
+
+int DataController::Columns(int n, int rows) {
+    return n / rows + (n >= 7 ? n % 2 : 0);
+}
+
+void DataController::LoadMap() {
+    GameController& gc = *GameController::Ins;
+    if (gc.isTutorialLevel)
+        gc.SetupTutorial();
+    else
+        gc.RemoveTutorialHand();
+    const int level = GameManager::Instance()->currentLevel;
+    if (level <= 29)
+        GenarateDataMap();
+    else if (level <= 49)
+        GenarateRandomDataMap();
+    else
+        GenarateRandomMap();
+}
+
+platform::Vector3 DataController::BoardPosition(int i, int n) const {
+    const BoardEdges e = Edges();
+    const int rows = (n - 1) / gpc->maxBoxPerRow + 1;
+    const int columns = Columns(n, rows);
+    const float spacing = e.W / static_cast<float>(columns + 1);
+    const int k = i % columns + 1;
+    GraphicController& g = *gpc->GraphicController;
+    const platform::GameObject& anchor =
+        n <= 6 ? *g.posRow1 : (i <= (n - 1) / 2 ? *g.posRow1_2 : *g.posRow2_2);
+    return {e.L + spacing * static_cast<float>(k), anchor.position().y, e.Z};
+}
+
+Box& DataController::SpawnBox(int i, int n) {
+    platform::GameObject& o = engine().pool().Spawn(*boxTemplate, BoardPosition(i, n));
+    o.SetLocalScale({cubeSize, cubeSize, 1});
+    o.SetParent(testCubesHolder.Get(), true);
+    Box& box = *o.GetComponent<Box>();
+    gpc->GraphicController->AddBox(box);
+    return box;
+}
+
+void DataController::GenarateDataMap() {
+    GameManager& gm = *GameManager::Instance();
+    const auto& row = gm.firstLevels.firstLevelsDatas.at(static_cast<std::size_t>(gm.currentLevel));
+    GamePlayController& p = *gpc;
+    p.maxCols = gm.currentLevel == 0 ? 1 : row.fillBox;
+    SetBackground(row.totalBox);
+    p.GraphicController->Boxes = {};
+    p.numberCols = row.totalBox;
+    p.numberRows = (row.totalBox - 1) / p.maxBoxPerRow + 1;
+    p.numberColors = row.fillBox;
+    listCols = {};
+    for (int i = 0; i < p.numberCols; ++i) {
+        platform::Stack<int> colours;
+        SpawnBox(i, p.numberCols);
+        if (i < row.fillBox)
+            for (int c : row.boxes.at(static_cast<std::size_t>(i)).box1) colours.Push(c);
+        listCols.push_back(std::move(colours));
+    }
+    p.GraphicController->SetUp(listCols);
+}
+
+void DataController::GenarateRandomDataMap() {
+    GameManager& gm = *GameManager::Instance();
+    const auto& row =
+        gm.randomLevels.randomlevelsDatas.at(static_cast<std::size_t>(gm.currentLevel - 30));
+    gpc->numberCols = row.totalBox;
+    gpc->maxCols = row.fillBox;
+    gpc->numberColors = row.numberColors;
+    setUpRandomList();
+    CommonRandomTail();
+}
+
+void DataController::GenarateRandomMap() {
+    GamePlayController& p = *gpc;
+    p.maxBoxPerRow = kRuleBoxesPerRow;
+    p.maxValueCols = kRuleCapacity;
+    p.numberCols = kRuleBoxes;
+    p.maxCols = kRuleFilled;
+    p.numberColors = kRuleColors;
+    setUpRandomList();
+    CommonRandomTail();
+}
+
+void DataController::ShuffleStep() {
+    const int r = engine().random().Range(0, static_cast<int>(randomList.size()));
+    const int picked = randomList[static_cast<std::size_t>(r)];
+    randomList.push_back(picked);
+    randomList.erase(randomList.begin() + r);
+}
+
+void DataController::setUpRandomList() {
+    const int F = gpc->maxCols, C = gpc->numberColors, m = gpc->maxValueCols;
+    randomList = {};
+    int c = 0;
+    for (int k = 0; k < F; ++k) {
+        randomList.insert(randomList.end(), static_cast<std::size_t>(m), c);
+        c = c < C - 1 ? c + 1 : 0;
+    }
+    if (randomList.empty()) return;  // nothing to deal: no shuffle can change an empty list
+    // Without a valid arrangement the validity loop below would never end: a frozen game.
+    if (!ValidDealExists(F, C, m))
+        throw platform::RuntimeError("No valid deal exists for " + std::to_string(F) +
+                                     " filled boxes, " + std::to_string(C) + " colours and " +
+                                     std::to_string(m) + " pieces per box");
+    for (int s = 0; s < F * C; ++s) ShuffleStep();
+    while (!availableRandomList()) ShuffleStep();
+}
+
+bool DataController::availableRandomList() const {
+    const std::size_t m = static_cast<std::size_t>(gpc->maxValueCols);
+    if (m == 0) return true;
+    for (std::size_t s = 0; s < randomList.size(); s += m) {
+        bool uniform = true;
+        for (std::size_t j = s + 1; j < s + m; ++j) {
+            // A short last group compares only what it has, as a group of its own.
+            if (j >= randomList.size()) break;
+            if (randomList[j] != randomList[s]) {
+                uniform = false;
+                break;
+            }
+        }
+        if (uniform) return false;
+    }
+    return true;
+}
+
+void DataController::CommonRandomTail() {
+    GamePlayController& p = *gpc;
+    platform::Stack<int> deal;
+    for (int c : randomList) deal.Push(c);
+    listCols = {};
+    SetBackground(p.numberCols);
+    p.GraphicController->Boxes = {};
+    p.numberRows = (p.numberCols - 1) / p.maxBoxPerRow + 1;
+    for (int i = 0; i < p.numberCols; ++i) {
+        platform::Stack<int> colours;
+        SpawnBox(i, p.numberCols);
+        if (i < p.maxCols)
+            for (int k = 0; k < p.maxValueCols; ++k) colours.Push(deal.Pop());
+        listCols.push_back(std::move(colours));
+    }
+    p.GraphicController->SetUp(listCols);
+}
+
+void DataController::SetBackground(int totalBox) {
+    GraphicController& g = *gpc->GraphicController;
+    if (totalBox > 6)
+        g.Set2RowBackground();
+    else
+        g.Set1RowBackground();
+}
+
+void DataController::AddOneBox() {
+    GamePlayController& p = *gpc;
+    GraphicController& g = *p.GraphicController;
+    const int n = p.numberCols + 1;
+    p.numberCols = n;
+    const int rows = p.numberRows;
+    platform::GameObject& o = engine().pool().Spawn(*boxTemplate, platform::Vector3::zero());
+    o.SetLocalScale({cubeSize, cubeSize, 1});
+    o.SetParent(testCubesHolder.Get(), true);
+    Box& added = *o.GetComponent<Box>();
+    added.SetUp(platform::Stack<int>{});
+    g.AddBox(added);
+
+    const BoardEdges e = Edges();
+    const int columns = Columns(n, rows);
+    const float spacing = e.W / static_cast<float>(columns + 1);
+    for (std::size_t j = 0; j < g.Boxes.size(); ++j) {
+        Box& box = *g.Boxes[j];
+        const int k = static_cast<int>(j) % columns + 1;
+        const platform::GameObject& anchor =
+            n <= 6 ? *g.posRow1 : (static_cast<int>(j) < n / 2 ? *g.posRow1_2 : *g.posRow2_2);
+        box.gameObject().SetPosition({e.L + spacing * static_cast<float>(k), anchor.position().y, e.Z});
+        for (const auto& piece : box.Mimlets()) piece->Toptarget(box.TopBox()->position());
+    }
+}
+
+}  // namespace game

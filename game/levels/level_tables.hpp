@@ -1,0 +1,45 @@
+// The authored level tables: fixed layouts of the first levels and counts of the random ones.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace Brelt::CsvTools::Tutorials {
+
+// The fixed levels; row n is level n.
+struct FirstLevels {
+    // One filled box: its colour ids from the top piece down.
+    struct Boxes {
+        std::vector<std::int32_t> box1;
+    };
+
+    struct FirstLevelsData {
+        std::int32_t emptyBox = 0;
+        std::int32_t fillBox = 0;
+        std::int32_t totalBox = 0;
+        std::vector<Boxes> boxes;
+    };
+
+    std::vector<FirstLevelsData> firstLevelsDatas;
+};
+
+// The table-driven random levels; row n is level 30 + n.
+struct RandomLevels {
+    struct RandomLevelsData {
+        std::int32_t emptyBox = 0;
+        std::int32_t fillBox = 0;
+        std::int32_t totalBox = 0;
+        std::int32_t numberColors = 0;
+    };
+
+    std::vector<RandomLevelsData> randomlevelsDatas;
+};
+
+// The module the game's record types are registered in.
+inline constexpr const char* kGameTypesModule = "game";
+
+// Registers both tables and their row shapes under their full names. Call it before reading a
+// table; later calls do nothing.
+void RegisterLevelTableShapes();
+
+}  // namespace Brelt::CsvTools::Tutorials

@@ -1,0 +1,57 @@
+// Optimal solver for sort-puzzle boards under the game's own move and win rules.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace game {
+
+// One board to solve. Every box lists its colour ids from the bottom slot up; an empty list is
+// an empty box. `boxesToComplete` is the count of done boxes that wins (the play controller's
+// `maxCols`), `capacity` the pieces a box holds (`maxValueCols`).
+struct Puzzle {
+    std::vector<std::vector<int>> boxes;
+    int capacity = 4;
+    int boxesToComplete = 0;
+};
+
+// Bounds of what the solver accepts; larger boards raise std::invalid_argument.
+inline constexpr int kSolverMaxBoxes = 32;
+inline constexpr int kSolverMaxCapacity = 15;
+inline constexpr int kSolverMaxColour = 14;
+
+// When either bound is reached the answer is Unknown rather than a guess. The byte count
+// covers the solver's own tables (states, parents, hash index, open list).
+struct SolveLimits {
+    std::size_t maxStates = 20'000'000;
+    std::size_t maxBytes = std::size_t{1} << 30;
+};
+
+enum class Solvability { Solvable, Unsolvable, Unknown };
+
+// Which bound made the answer Unknown.
+enum class SolveCap { None, States, Memory };
+
+// One move: lift the top piece of box `from`, drop it on box `to` (indices into Puzzle::boxes).
+struct SolveMove {
+    int from = 0;
+    int to = 0;
+    friend bool operator==(const SolveMove&, const SolveMove&) = default;
+};
+
+struct SolveResult {
+    Solvability solvability = Solvability::Unknown;
+    SolveCap cap = SolveCap::None;
+    int minMoves = -1;  // -1 unless Solvable
+    std::vector<SolveMove> moves;
+    std::size_t statesExplored = 0;  // states whose moves were generated
+    std::size_t statesStored = 0;    // distinct states seen
+    std::size_t peakBytes = 0;
+};
+
+// The least number of moves that wins `puzzle`, with one such sequence; or a proof by
+// exhaustion that no sequence wins; or Unknown when a limit of `limits` is hit first.
+SolveResult Solve(const Puzzle& puzzle, const SolveLimits& limits = {});
+
+}  // namespace game

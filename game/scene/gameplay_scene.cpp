@@ -1,0 +1,229 @@
+// The gameplay scene: templates, camera, anchors, controllers, tutorial overlay and the HUD.
+#include "game/scene/gameplay_scene.hpp"
+
+#include "game/board/box.hpp"
+#include "game/board/game_play_controller.hpp"
+#include "game/flow/game_controller.hpp"
+#include "game/flow/game_manager.hpp"
+#include "game/levels/data_controller.hpp"
+#include "game/levels/graphic_controller.hpp"
+#include "game/presentation/mimlet.hpp"
+#include "game/scene/art.hpp"
+#include "game/ui/gui_manager.hpp"
+#include "platform/camera.hpp"
+#include "platform/effects.hpp"
+#include "platform/skeleton.hpp"
+#include "platform/sprite.hpp"
+
+namespace game {
+namespace {
+using platform::GameObject;
+using platform::Ref;
+using platform::Vector3;
+
+// Box geometry in the box's own units (the level builder scales boxes by cubeSize).
+constexpr float kBoxWidth = 1.8f, kBoxHeight = 7.0f, kSlotPitch = 1.6f, kFirstSlotY = -2.6f,
+                kTopBoxY = 4.6f, kPieceSize = 1.6f;
+// Heights of the row anchors in world units.
+constexpr float kRow1Y = -0.6f, kRow1Of2Y = 1.45f, kRow2Of2Y = -2.35f;
+
+GameObject& MimletTemplate(platform::TemplateStore& t) {
+    GameObject& root = t.Create("Mimlet");
+    GameObject& figureObj = t.Create("Figure", &root);
+    auto& figure = figureObj.AddComponent<platform::SkeletonAnimation>();
+    figure.figure = art::Figure;
+    figure.size = {kPieceSize, kPieceSize};
+    figure.SetSkin(Mimlet::skinList[0].data());
+    auto& mimlet = root.AddComponent<Mimlet>();
+    mimlet.SetFigure(Ref<platform::SkeletonAnimation>(&figure));
+    t.Register(paths::Mimlet, root);
+    return root;
+}
+
+GameObject& BoxTemplate(platform::TemplateStore& t, Mimlet& piece) {
+    GameObject& root = t.Create("Box");
+    auto& sprite = root.AddComponent<platform::SpriteRenderer>();
+    sprite.sprite = {art::Box, {kBoxWidth, kBoxHeight}};
+    sprite.sortingOrder = 0;
+    auto& tap = root.AddComponent<platform::TapArea>();
+    tap.size = {kBoxWidth * 1.1f, kBoxHeight + 2.0f};
+    auto& shake = root.AddComponent<platform::ClipAnimation>();
+    shake.clip = art::WrongClip;
+    std::vector<Ref<GameObject>> slots;
+    for (int k = 0; k < 4; ++k) {
+        GameObject& slot = t.Create("Slot" + std::to_string(k), &root);
+        slot.SetLocalPosition({0, kFirstSlotY + kSlotPitch * static_cast<float>(k), 0});
+        slots.emplace_back(&slot);
+    }
+    GameObject& top = t.Create("TopBox", &root);
+    top.SetLocalPosition({0, kTopBoxY, 0});
+    GameObject& highlight = t.Create("Highlight", &root);
+    auto& glow = highlight.AddComponent<platform::SpriteRenderer>();
+    glow.sprite = {art::BoxHighlight, {kBoxWidth * 1.2f, kBoxHeight * 1.05f}};
+    glow.sortingOrder = -1;
+    highlight.SetActive(false);
+    GameObject& burst = t.Create("Particles", &root);
+    burst.SetLocalPosition({0, kTopBoxY - 1.5f, 0});
+    auto& ps = burst.AddComponent<platform::ParticleEffect>();
+    ps.sprite = art::Particles;
+    auto& box = root.AddComponent<Box>();
+    box.Configure(Ref<platform::SpriteRenderer>(&sprite), slots, Ref<Mimlet>(&piece),
+                  Ref<GameObject>(&top), Ref<platform::ParticleEffect>(&ps),
+                  Ref<GameObject>(&highlight), Ref<platform::ClipAnimation>(&shake));
+    t.Register(paths::Box, root);
+    return root;
+}
+
+void GameManagerTemplate(platform::TemplateStore& t, const LevelTables& tables) {
+    GameObject& root = t.Create("GameManager");
+    auto& gm = root.AddComponent<GameManager>();
+    gm.firstLevels = tables.first;
+    gm.randomLevels = tables.random;
+    t.Register("Managers/GameManager", root);
+}
+
+platform::Text& AddText(platform::TemplateStore& t, GameObject& parent, const char* name,
+                        platform::CanvasRect rect, float fontSize, int order) {
+    GameObject& o = t.Create(name, &parent);
+    auto& text = o.AddComponent<platform::Text>();
+    text.rect = rect;
+    text.fontSize = fontSize;
+    text.order = order;
+    return text;
+}
+
+platform::Image& AddImage(platform::TemplateStore& t, GameObject& parent, const char* name,
+                          platform::CanvasRect rect, const char* sprite, int order) {
+    GameObject& o = t.Create(name, &parent);
+    auto& image = o.AddComponent<platform::Image>();
+    image.rect = rect;
+    image.sprite = {sprite, rect.size};
+    image.order = order;
+    return image;
+}
+
+void GuiManagerTemplate(platform::TemplateStore& t) {
+    GameObject& root = t.Create("GUIManager");
+    auto& gui = root.AddComponent<GUIManager>();
+
+    GameObject& play = t.Create("GamePlayPanel", &root);
+    gui.gamePlayPanel = Ref<GameObject>(&play);
+    gui.levelText = Ref<platform::Text>(&AddText(t, play, "LevelText", {{540, 1790}, {600, 110}}, 72, 10));
+    AddImage(t, play, "RewindButton", {{150, 150}, {170, 170}}, art::ButtonRewind, 10);
+    gui.rewindText = Ref<platform::Text>(&AddText(t, play, "RewindText", {{205, 205}, {70, 70}}, 40, 11));
+    AddImage(t, play, "ReplayButton", {{390, 150}, {170, 170}}, art::ButtonReplay, 10);
+    AddImage(t, play, "AddBoxButton", {{690, 150}, {170, 170}}, art::ButtonAddBox, 10);
+    AddImage(t, play, "MenuButton", {{930, 1790}, {130, 130}}, art::ButtonMenu, 10);
+    GameObject& video = t.Create("VideoGO", &play);
+    AddImage(t, video, "VideoButton", {{150, 330}, {170, 120}}, art::ButtonVideo, 12);
+    video.SetActive(false);
+    gui.videoGO = Ref<GameObject>(&video);
+    GameObject& price = t.Create("PriceGO", &play);
+    price.SetActive(false);
+    gui.priceGO = Ref<GameObject>(&price);
+
+    GameObject& menu = t.Create("MenuPanel", &root);
+    AddImage(t, menu, "MenuBack", {{540, 960}, {820, 900}}, art::PanelMenu, 30);
+    gui.soundImg = Ref<platform::Image>(&AddImage(t, menu, "SoundIcon", {{380, 960}, {200, 200}}, art::SoundOn, 31));
+    gui.vibrateImg = Ref<platform::Image>(&AddImage(t, menu, "VibrateIcon", {{700, 960}, {200, 200}}, art::VibrateOn, 31));
+    menu.SetActive(false);
+    gui.menuPanel = Ref<GameObject>(&menu);
+
+    GameObject& winning = t.Create("WinningCanvasPanel", &root);
+    AddImage(t, winning, "WinningBack", {{540, 1000}, {860, 760}}, art::PanelWinning, 40);
+    AddImage(t, winning, "NextButton", {{540, 800}, {420, 170}}, art::ButtonNext, 41);
+    winning.SetActive(false);
+    gui.winningCanvasPanel = Ref<GameObject>(&winning);
+
+    GameObject& soundObj = t.Create("Sound", &root);
+    auto& source = soundObj.AddComponent<platform::AudioSource>();
+    gui.sound = Ref<platform::AudioSource>(&source);
+    gui.allSound = {Ref<platform::AudioSource>(&source)};
+    for (const char* clip : art::SoundClips) gui.soundList.push_back({clip});
+    gui.soundImgSprite = {{art::SoundOff, {200, 200}}, {art::SoundOn, {200, 200}}};
+    gui.vibrateImgSprite = {{art::VibrateOff, {200, 200}}, {art::VibrateOn, {200, 200}}};
+    t.Register("Managers/GUIManager", root);
+}
+}  // namespace
+
+void BuildGameplayScene(platform::Engine& engine, const LevelTables& tables) {
+    platform::TemplateStore& t = engine.templates();
+    GameObject& piece = MimletTemplate(t);
+    GameObject& boxTemplate = BoxTemplate(t, *piece.GetComponent<Mimlet>());
+    GameManagerTemplate(t, tables);
+    GuiManagerTemplate(t);
+
+    platform::Scene& scene = engine.scene();
+    scene.BeginLoad();
+
+    GameObject& cameraObj = scene.CreateObject("Main Camera");
+    cameraObj.SetPosition({0, 0, -10});
+    cameraObj.AddComponent<platform::Camera>().orthographicSize = SceneDesign::cameraSize;
+
+    GameObject& backgroundObj = scene.CreateObject("Background");
+    auto& background = backgroundObj.AddComponent<platform::SpriteRenderer>();
+    background.sortingOrder = -100;
+    const float viewH = SceneDesign::cameraSize * 2;
+    const float viewW = viewH * static_cast<float>(engine.screen().width) /
+                        static_cast<float>(std::max(1, engine.screen().height));
+    const platform::Vector2 fullView{viewW, viewH};
+
+    GameObject& anchors = scene.CreateObject("Anchors");
+    GameObject& row1 = scene.CreateObject("posRow1", &anchors);
+    row1.SetPosition({0, kRow1Y, 0});
+    GameObject& row1of2 = scene.CreateObject("posRow1_2", &anchors);
+    row1of2.SetPosition({0, kRow1Of2Y, 0});
+    GameObject& row2of2 = scene.CreateObject("posRow2_2", &anchors);
+    row2of2.SetPosition({0, kRow2Of2Y, 0});
+
+    GameObject& holder = scene.CreateObject("TestCubesHolder");
+
+    GameObject& graphicObj = scene.CreateObject("GraphicController");
+    auto& graphic = graphicObj.AddComponent<GraphicController>();
+    graphic.background = Ref<platform::SpriteRenderer>(&background);
+    graphic.backgroundList = {{art::BackgroundOneRow, fullView}, {art::BackgroundTwoRows, fullView}};
+    graphic.posRow1 = Ref<GameObject>(&row1);
+    graphic.posRow1_2 = Ref<GameObject>(&row1of2);
+    graphic.posRow2_2 = Ref<GameObject>(&row2of2);
+    background.sprite = graphic.backgroundList[0];
+
+    // The level builder comes before the game controller, so that it has taken its play
+    // controller by the time the startup sequence builds the first level.
+    GameObject& dataObj = scene.CreateObject("DataController");
+    auto& data = dataObj.AddComponent<DataController>();
+    data.boxTemplate = Ref<GameObject>(&boxTemplate);
+    data.testCubesHolder = Ref<GameObject>(&holder);
+    data.cubeSize = SceneDesign::cubeSize;
+
+    GameObject& playObj = scene.CreateObject("GamePlayController");
+    auto& play = playObj.AddComponent<GamePlayController>();
+    play.DataController = Ref<DataController>(&data);
+    play.GraphicController = Ref<GraphicController>(&graphic);
+    play.maxValueCols = SceneDesign::maxValueCols;
+    play.maxBoxPerRow = SceneDesign::maxBoxPerRow;
+
+    // The tutorial's two points sit over the two boxes of the first level, above their tops.
+    GameObject& overlay = scene.CreateObject("TutorialOverlay");
+    GameObject& hand = scene.CreateObject("TutorialHand", &overlay);
+    auto& handSprite = hand.AddComponent<platform::SpriteRenderer>();
+    handSprite.sprite = {art::Hand, {0.9f, 0.9f}};
+    handSprite.sortingOrder = 50;
+    const float firstBoxX = -viewW / 2 + viewW / 3, secondBoxX = -viewW / 2 + 2 * viewW / 3;
+    const float pointY = kRow1Y + 0.2f;
+    GameObject& point0 = scene.CreateObject("TutorialPoint0", &overlay);
+    point0.SetPosition({firstBoxX + 0.3f, pointY, 0});
+    GameObject& point1 = scene.CreateObject("TutorialPoint1", &overlay);
+    point1.SetPosition({secondBoxX + 0.3f, pointY, 0});
+    hand.SetPosition(point0.position());
+
+    GameObject& controllerObj = scene.CreateObject("GameController");
+    auto& controller = controllerObj.AddComponent<GameController>();
+    controller.gamePlayController = Ref<GamePlayController>(&play);
+    controller.tutorialHand = Ref<GameObject>(&hand);
+    controller.posList = {Ref<GameObject>(&point0), Ref<GameObject>(&point1)};
+    controller.isTutorialLevel = SceneDesign::isTutorialLevel;
+
+    scene.EndLoad();
+}
+
+}  // namespace game

@@ -1,0 +1,47 @@
+// The HUD: caption, rewind counter, panels, the sound and vibration switches and every button.
+#pragma once
+
+#include <vector>
+
+#include "platform/audio.hpp"
+#include "platform/ui.hpp"
+#include "toolkit/singleton_mono_dont_destroy.hpp"
+
+namespace game {
+
+class GUIManager
+    : public platform::CopyableComponent<GUIManager, toolkit::SingletonMonoDontDestroy<GUIManager>> {
+public:
+    MIMLET_COMPONENT_NAME(GUIManager)
+
+    platform::Ref<platform::GameObject> gamePlayPanel;
+    platform::Ref<platform::GameObject> menuPanel;
+    platform::Ref<platform::GameObject> winningCanvasPanel;
+    platform::Ref<platform::GameObject> videoGO;
+    platform::Ref<platform::GameObject> priceGO;
+    platform::Ref<platform::Text> levelText;
+    platform::Ref<platform::Text> rewindText;
+    platform::Ref<platform::AudioSource> sound;
+    std::vector<platform::AudioClip> soundList;
+    std::vector<platform::Ref<platform::AudioSource>> allSound;
+    platform::Ref<platform::Image> soundImg;
+    std::vector<platform::Sprite> soundImgSprite;
+    platform::Ref<platform::Image> vibrateImg;
+    std::vector<platform::Sprite> vibrateImgSprite;
+    bool isSoundTurnOn = true;
+    bool canVibrate = true;
+
+    void SetDefaultGUI();
+    void EnableWatchingVideo();
+
+    void RemapReferences(const platform::ReferenceMap& map) override {
+        map.All(gamePlayPanel, menuPanel, winningCanvasPanel, videoGO, priceGO, levelText,
+                rewindText, sound, allSound, soundImg, vibrateImg);
+    }
+
+private:
+    void ApplySoundState();
+    void ApplyVibrateState();
+};
+
+}  // namespace game

@@ -1,0 +1,12 @@
+// Components whose running effect the engine advances once per frame, after the tweens.
+#pragma once
+
+namespace platform {
+
+class Animated {
+public:
+    virtual ~Animated() = default;
+    virtual void Advance(float gameDeltaTime) = 0;
+};
+
+}  // namespace platform

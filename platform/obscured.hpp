@@ -1,0 +1,159 @@
+// Integers held obscured in memory, so that a memory scanner cannot find a saved count by value.
+#pragma once
+
+#include <compare>
+#include <concepts>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+namespace platform {
+
+namespace obscured_detail {
+
+// Masks only need to differ from run to run and value to value; they are not secrets that must
+// survive analysis, so a fast generator seeded once per thread from the OS is enough.
+inline std::uint64_t NextMask() noexcept {
+    thread_local std::uint64_t state = [] {
+        std::uint64_t seed = 0;
+        try {
+            std::random_device device;
+            seed = (std::uint64_t{device()} << 32) ^ device();
+        } catch (...) {
+            // No OS source: fall back to an address, which still varies between runs under ASLR.
+        }
+        return seed ^ static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&seed));
+    }();
+    // splitmix64
+    std::uint64_t z = (state += 0x9e3779b97f4a7c15ULL);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    return z ^ (z >> 31);
+}
+
+}  // namespace obscured_detail
+
+// A signed integer kept as (value XOR mask) next to its mask, with a new mask on every write. The
+// mask is never zero and never equal to the value, so neither stored word holds the plain value.
+// Arithmetic wraps around at the ends of the range, so that no count can overflow into undefined
+// behaviour.
+template <typename T>
+    requires std::same_as<T, std::int32_t> || std::same_as<T, std::int64_t>
+class Obscured {
+    using Bits = std::make_unsigned_t<T>;
+
+public:
+    using value_type = T;
+
+    Obscured() noexcept { Store(0); }
+    Obscured(T value) noexcept { Store(value); }  // NOLINT(google-explicit-constructor)
+    Obscured(const Obscured& other) noexcept { Store(other.Value()); }
+    Obscured& operator=(const Obscured& other) noexcept {
+        Store(other.Value());
+        return *this;
+    }
+    Obscured& operator=(T value) noexcept {
+        Store(value);
+        return *this;
+    }
+    ~Obscured() = default;
+
+    T Value() const noexcept { return static_cast<T>(masked_ ^ mask_); }
+    operator T() const noexcept { return Value(); }  // NOLINT(google-explicit-constructor)
+
+    Obscured& operator++() noexcept { return Add(1); }
+    Obscured& operator--() noexcept { return Add(static_cast<Bits>(-1)); }
+    Obscured operator++(int) noexcept {
+        Obscured before(*this);
+        Add(1);
+        return before;
+    }
+    Obscured operator--(int) noexcept {
+        Obscured before(*this);
+        Add(static_cast<Bits>(-1));
+        return before;
+    }
+    Obscured& operator+=(T delta) noexcept { return Add(static_cast<Bits>(delta)); }
+    Obscured& operator-=(T delta) noexcept { return Add(Bits{0} - static_cast<Bits>(delta)); }
+
+    friend bool operator==(const Obscured& a, const Obscured& b) noexcept {
+        return a.Value() == b.Value();
+    }
+    friend std::strong_ordering operator<=>(const Obscured& a, const Obscured& b) noexcept {
+        return a.Value() <=> b.Value();
+    }
+    // Comparisons with any plain integer type, exact for mixed signedness; declared as templates
+    // so that `x == 0` does not compete with the built-in comparison through the conversion.
+    template <std::integral U>
+        requires(!std::same_as<U, bool>)
+    friend bool operator==(const Obscured& a, U b) noexcept {
+        return std::cmp_equal(a.Value(), b);
+    }
+    template <std::integral U>
+        requires(!std::same_as<U, bool>)
+    friend std::strong_ordering operator<=>(const Obscured& a, U b) noexcept {
+        const T value = a.Value();
+        if (std::cmp_less(value, b)) return std::strong_ordering::less;
+        if (std::cmp_greater(value, b)) return std::strong_ordering::greater;
+        return std::strong_ordering::equal;
+    }
+
+private:
+    void Store(T value) noexcept {
+        const Bits plain = static_cast<Bits>(value);
+        Bits mask = 0;
+        do {
+            mask = static_cast<Bits>(obscured_detail::NextMask());
+        } while (mask == 0 || mask == plain);
+        mask_ = mask;
+        masked_ = plain ^ mask;
+    }
+    Obscured& Add(Bits delta) noexcept {
+        Store(static_cast<T>(static_cast<Bits>(static_cast<Bits>(Value()) + delta)));
+        return *this;
+    }
+
+    Bits masked_;
+    Bits mask_;
+};
+
+using ObscuredInt = Obscured<std::int32_t>;
+using ObscuredLong = Obscured<std::int64_t>;
+
+// In JSON an obscured integer is its plain number; the obscuring is a memory matter only. Written
+// for any of the serializer's document types (the engine's records use the ordered one).
+template <typename BasicJson, typename T>
+    requires nlohmann::detail::is_basic_json<BasicJson>::value
+void to_json(BasicJson& j, const Obscured<T>& value) {
+    j = value.Value();
+}
+
+// Reads an integer in the range of T; anything else (text, a fraction, a number out of range) is
+// refused with the serializer's own error kinds instead of being cut to fit.
+template <typename BasicJson, typename T>
+    requires nlohmann::detail::is_basic_json<BasicJson>::value
+void from_json(const BasicJson& j, Obscured<T>& value) {
+    if (j.is_number_unsigned()) {
+        const auto number = j.template get<std::uint64_t>();
+        if (!std::in_range<T>(number)) {
+            throw BasicJson::out_of_range::create(406, "integer out of range", &j);
+        }
+        value = static_cast<T>(number);
+    } else if (j.is_number_integer()) {
+        const auto number = j.template get<std::int64_t>();
+        if (!std::in_range<T>(number)) {
+            throw BasicJson::out_of_range::create(406, "integer out of range", &j);
+        }
+        value = static_cast<T>(number);
+    } else {
+        throw BasicJson::type_error::create(
+            302, std::string("type must be an integer, but is ") + j.type_name(), &j);
+    }
+}
+
+}  // namespace platform

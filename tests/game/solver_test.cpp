@@ -1,0 +1,234 @@
+// Tests of the optimal board solver: known answers, replays under the game's rules, limits.
+#include "game/levels/solver.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <queue>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace game {
+namespace {
+
+using Boxes = std::vector<std::vector<int>>;
+
+bool Done(const std::vector<int>& box, int capacity) {
+    return static_cast<int>(box.size()) == capacity &&
+           std::all_of(box.begin(), box.end(), [&](int c) { return c == box.front(); });
+}
+
+int DoneCount(const Boxes& boxes, int capacity) {
+    return static_cast<int>(
+        std::count_if(boxes.begin(), boxes.end(), [&](const auto& b) { return Done(b, capacity); }));
+}
+
+// The tap rules as the player meets them: a done box ignores taps, an empty box gives nothing
+// to lift, and a drop needs an empty box or a box with room and the same top colour.
+bool Legal(const Boxes& boxes, int capacity, int from, int to) {
+    const int n = static_cast<int>(boxes.size());
+    if (from < 0 || from >= n || to < 0 || to >= n || from == to) return false;
+    const auto& a = boxes[from];
+    const auto& b = boxes[to];
+    if (a.empty() || Done(a, capacity) || Done(b, capacity)) return false;
+    return b.empty() || (static_cast<int>(b.size()) < capacity && b.back() == a.back());
+}
+
+// Applies one move; true when the game would declare the level won right after it.
+bool Apply(Boxes& boxes, int capacity, int target, int from, int to) {
+    boxes[to].push_back(boxes[from].back());
+    boxes[from].pop_back();
+    return Done(boxes[to], capacity) && DoneCount(boxes, capacity) == target;
+}
+
+// Every move legal, the win on the last move and not before it.
+::testing::AssertionResult ReplaysToWin(const Puzzle& p, const std::vector<SolveMove>& moves) {
+    Boxes boxes = p.boxes;
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        const auto [from, to] = moves[i];
+        if (!Legal(boxes, p.capacity, from, to))
+            return ::testing::AssertionFailure() << "move " << i << " (" << from << " -> " << to
+                                                 << ") is not legal";
+        const bool won = Apply(boxes, p.capacity, p.boxesToComplete, from, to);
+        if (won != (i + 1 == moves.size()))
+            return ::testing::AssertionFailure()
+                   << (won ? "won early at move " : "not won after move ") << i;
+    }
+    if (moves.empty()) return ::testing::AssertionFailure() << "no moves";
+    return ::testing::AssertionSuccess();
+}
+
+// Plain breadth-first search over raw boards, no canonical form and no bound: the reference
+// the solver's pruning and its bound are checked against. -1 when nothing wins.
+int ReferenceMinMoves(const Puzzle& p) {
+    std::map<Boxes, int> seen{{p.boxes, 0}};
+    std::queue<Boxes> todo;
+    todo.push(p.boxes);
+    const int n = static_cast<int>(p.boxes.size());
+    while (!todo.empty()) {
+        const Boxes cur = todo.front();
+        todo.pop();
+        const int d = seen[cur];
+        for (int from = 0; from < n; ++from)
+            for (int to = 0; to < n; ++to) {
+                if (!Legal(cur, p.capacity, from, to)) continue;
+                Boxes next = cur;
+                if (Apply(next, p.capacity, p.boxesToComplete, from, to)) return d + 1;
+                if (seen.emplace(next, d + 1).second) todo.push(std::move(next));
+            }
+    }
+    return -1;
+}
+
+struct KnownCase {
+    const char* name;
+    Puzzle puzzle;
+    int minMoves;  // -1: no solution
+};
+
+class SolverKnown : public ::testing::TestWithParam<KnownCase> {};
+
+TEST_P(SolverKnown, GivesTheLeastMovesOrProvesThereAreNone) {
+    const auto& c = GetParam();
+    const SolveResult r = Solve(c.puzzle);
+    if (c.minMoves < 0) {
+        EXPECT_EQ(r.solvability, Solvability::Unsolvable);
+        EXPECT_EQ(r.minMoves, -1);
+        EXPECT_TRUE(r.moves.empty());
+        return;
+    }
+    ASSERT_EQ(r.solvability, Solvability::Solvable);
+    EXPECT_EQ(r.minMoves, c.minMoves);
+    EXPECT_EQ(r.moves.size(), static_cast<std::size_t>(c.minMoves));
+    EXPECT_TRUE(ReplaysToWin(c.puzzle, r.moves));
+    EXPECT_GE(r.statesExplored, 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, SolverKnown,
+    ::testing::Values(
+        // One lone piece onto three of its colour; one done box wins.
+        KnownCase{"Tutorial", {{{0}, {0, 0, 0}}, 4, 1}, 1},
+        // A box done from the start counts: one drop completes the second and wins.
+        KnownCase{"DoneAtStartCounts", {{{0, 0}, {1}, {1}}, 2, 2}, 1},
+        // The same board with a target of one: the start already has one done box, so the next
+        // completion makes two and no later count can equal one.
+        KnownCase{"DoneAtStartPassesTarget", {{{0, 0}, {1}, {1}}, 2, 1}, -1},
+        KnownCase{"AllDoneAtStart", {{{0, 0}, {1, 1}}, 2, 2}, -1},
+        KnownCase{"NoLegalMove", {{{0, 1}, {1, 0}}, 2, 2}, -1},
+        // Only the empty box lets anything move: park a 1, pair the 0s, pair the 1s.
+        KnownCase{"NeedsTheEmptyBox", {{{0, 1}, {1, 0}, {}}, 2, 2}, 3},
+        // A target below the colour count wins at the first completion.
+        KnownCase{"FirstCompletionWins", {{{0, 1}, {1, 0}, {}}, 2, 1}, 2},
+        // The matching top of a full box refuses the 0s: they have to gather in the empty box.
+        KnownCase{"FullBoxRefusesItsColour", {{{1, 0}, {1, 0}, {}}, 2, 2}, 3},
+        KnownCase{"TooFewPieces", {{{0, 0}, {0}}, 4, 1}, -1},
+        // Two done boxes of two take every piece, and colour 1 has a single one.
+        KnownCase{"ColourCountNotAMultiple", {{{0, 1}, {0}, {0}}, 2, 2}, -1},
+        KnownCase{"NothingToComplete", {{{0, 1}, {}}, 2, 0}, -1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Solver, LargeBoardReplaysToWin) {
+    // Ten colours in ten boxes and two empty ones: the widest board the level tables use.
+    const Puzzle p{{{0, 1, 2, 3},
+                    {4, 5, 6, 7},
+                    {8, 9, 0, 1},
+                    {2, 3, 4, 5},
+                    {6, 7, 8, 9},
+                    {1, 0, 3, 2},
+                    {5, 4, 7, 6},
+                    {9, 8, 1, 0},
+                    {3, 2, 5, 4},
+                    {7, 6, 9, 8},
+                    {},
+                    {}},
+                   4,
+                   10};
+    const SolveResult r = Solve(p);
+    ASSERT_EQ(r.solvability, Solvability::Solvable);
+    EXPECT_TRUE(ReplaysToWin(p, r.moves));
+}
+
+// The solver's pruning (same-content boxes, one empty box, done boxes dropped from the state)
+// and its bound must not change any answer of the plain search.
+TEST(Solver, AgreesWithPlainBreadthFirstSearch) {
+    std::mt19937 rng(20240611);
+    int solvable = 0;
+    int unsolvable = 0;
+    for (int round = 0; round < 400; ++round) {
+        const int capacity = 2 + static_cast<int>(rng() % 3);
+        const int colours = 2 + static_cast<int>(rng() % 2);
+        const int empties = static_cast<int>(rng() % 3);
+        std::vector<int> pieces;
+        for (int c = 0; c < colours; ++c) pieces.insert(pieces.end(), capacity, c);
+        if (rng() % 4 == 0) pieces.pop_back();  // one short: only partial targets can win
+        std::shuffle(pieces.begin(), pieces.end(), rng);
+
+        Puzzle p;
+        p.capacity = capacity;
+        p.boxes.assign(colours + empties, {});
+        // Uneven fills, so that partly filled boxes and boxes done at the start occur.
+        for (int piece : pieces) {
+            int b = static_cast<int>(rng() % p.boxes.size());
+            while (static_cast<int>(p.boxes[b].size()) >= capacity)
+                b = (b + 1) % static_cast<int>(p.boxes.size());
+            p.boxes[b].push_back(piece);
+        }
+        p.boxesToComplete = 1 + static_cast<int>(rng() % colours);
+
+        const int want = ReferenceMinMoves(p);
+        const SolveResult r = Solve(p);
+        SCOPED_TRACE("round " + std::to_string(round));
+        if (want < 0) {
+            ++unsolvable;
+            EXPECT_EQ(r.solvability, Solvability::Unsolvable);
+        } else {
+            ++solvable;
+            ASSERT_EQ(r.solvability, Solvability::Solvable);
+            EXPECT_EQ(r.minMoves, want);
+            EXPECT_TRUE(ReplaysToWin(p, r.moves));
+        }
+    }
+    // Both answers must be well represented for the comparison to mean anything.
+    EXPECT_GT(solvable, 50);
+    EXPECT_GT(unsolvable, 50);
+}
+
+TEST(Solver, LimitsGiveUnknown) {
+    const Puzzle p{{{0, 1, 2, 0}, {1, 2, 0, 1}, {2, 0, 1, 2}, {}, {}}, 4, 3};
+    ASSERT_EQ(Solve(p).solvability, Solvability::Solvable);
+
+    SolveLimits fewStates;
+    fewStates.maxStates = 3;
+    const SolveResult byStates = Solve(p, fewStates);
+    EXPECT_EQ(byStates.solvability, Solvability::Unknown);
+    EXPECT_EQ(byStates.cap, SolveCap::States);
+    EXPECT_EQ(byStates.minMoves, -1);
+    EXPECT_TRUE(byStates.moves.empty());
+    EXPECT_LE(byStates.statesStored, 3u);
+
+    SolveLimits fewBytes;
+    fewBytes.maxBytes = 1024;
+    const SolveResult byBytes = Solve(p, fewBytes);
+    EXPECT_EQ(byBytes.solvability, Solvability::Unknown);
+    EXPECT_EQ(byBytes.cap, SolveCap::Memory);
+    EXPECT_LE(byBytes.peakBytes, fewBytes.maxBytes);
+}
+
+TEST(Solver, RejectsBoardsOutsideItsBounds) {
+    const Puzzle bad[] = {
+        {{{0, 0, 0}}, 2, 1},                      // more pieces than the capacity
+        {{{-1}}, 4, 1},                           // negative colour
+        {{{kSolverMaxColour + 1}}, 4, 1},         // colour beyond four bits
+        {{{0}}, 0, 1},                            // no capacity
+        {{{0}}, 4, -1},                           // negative target
+        {Boxes(kSolverMaxBoxes + 1), 4, 1},       // too many boxes
+    };
+    for (const auto& p : bad) EXPECT_THROW(Solve(p), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace game

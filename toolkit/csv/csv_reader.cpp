@@ -1,0 +1,455 @@
+// Reads CSV text into typed records: parsing, header keys, both modes and the cell conversions.
+#include "toolkit/csv/csv_reader.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <system_error>
+
+#include "platform/log.hpp"
+
+namespace Brelt::CsvTools {
+namespace {
+
+using platform::FieldInfo;
+using platform::Type;
+using platform::TypeKind;
+
+std::string Describe(const Type& type) { return type.FullName().value_or("an unnamed type"); }
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+    return true;
+}
+
+enum class Parsed { Ok, Malformed, OutOfRange };
+
+// from_chars takes no '+'; a second sign after it must still be refused.
+bool StripPlus(std::string_view& text) {
+    if (text.empty() || text.front() != '+') return true;
+    text.remove_prefix(1);
+    return !text.empty() && text.front() != '+' && text.front() != '-';
+}
+
+template <class I>
+Parsed ParseInteger(std::string_view text, I& out) {
+    if (!StripPlus(text)) return Parsed::Malformed;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    if (ptr != end) return Parsed::Malformed;
+    if (ec == std::errc::result_out_of_range) return Parsed::OutOfRange;
+    return ec == std::errc{} ? Parsed::Ok : Parsed::Malformed;
+}
+
+template <class F>
+Parsed ParseFloating(std::string_view text, F& out) {
+    if (!StripPlus(text)) return Parsed::Malformed;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    if (ptr != end) return Parsed::Malformed;
+    if (ec == std::errc{}) return Parsed::Ok;
+    if (ec != std::errc::result_out_of_range) return Parsed::Malformed;
+    // Out of range is either too large (an error) or too small (zero, as a number that rounds to
+    // nothing is still a number); a wider type tells which.
+    long double wide = 0;
+    const bool wideOk = std::from_chars(text.data(), end, wide).ec == std::errc{};
+    const bool tiny = wideOk ? std::fabs(wide) < 1
+                             : text.find("e-") != std::string_view::npos ||
+                                   text.find("E-") != std::string_view::npos;
+    if (!tiny) return Parsed::OutOfRange;
+    out = text.front() == '-' ? -F(0) : F(0);
+    return Parsed::Ok;
+}
+
+[[noreturn]] void ThrowCannotConvert(std::string_view text, const Type& type, std::size_t row,
+                                     std::size_t column) {
+    throw CsvFormatError("Cannot convert " + Quoted(text) + " to " + Describe(type), row, column);
+}
+
+[[noreturn]] void ThrowOutOfRange(std::string_view text, const Type& type, std::size_t row,
+                                  std::size_t column) {
+    throw CsvFormatError("Value is out of range for " + Describe(type) + ": " + Quoted(text), row,
+                         column);
+}
+
+template <class I>
+void StoreInteger(std::string_view text, I& target, const Type& type, std::size_t row,
+                  std::size_t column) {
+    I value{};
+    switch (ParseInteger(text, value)) {
+        case Parsed::Ok: target = value; return;
+        case Parsed::OutOfRange: ThrowOutOfRange(text, type, row, column);
+        case Parsed::Malformed: break;
+    }
+    ThrowCannotConvert(text, type, row, column);
+}
+
+template <class F>
+void StoreFloating(std::string_view text, F& target, const Type& type, std::size_t row,
+                   std::size_t column) {
+    F value{};
+    switch (ParseFloating(text, value)) {
+        case Parsed::Ok: target = value; return;
+        case Parsed::OutOfRange: ThrowOutOfRange(text, type, row, column);
+        case Parsed::Malformed: break;
+    }
+    ThrowCannotConvert(text, type, row, column);
+}
+
+// Independent of the floating-point environment's rounding mode.
+double RoundHalfToEven(double x) {
+    double floor = std::floor(x);
+    double rest = x - floor;
+    if (rest > 0.5 || (rest == 0.5 && std::fmod(floor, 2.0) != 0)) floor += 1;
+    return floor;
+}
+
+// A signed integer written with a decimal point: read as a 32-bit float, then rounded.
+template <class I>
+void StoreRounded(std::string_view text, void* target, const Type& type, std::size_t row,
+                  std::size_t column) {
+    float value = 0;
+    switch (ParseFloating(text, value)) {
+        case Parsed::Ok: break;
+        case Parsed::OutOfRange: ThrowOutOfRange(text, type, row, column);
+        case Parsed::Malformed: ThrowCannotConvert(text, type, row, column);
+    }
+    if (!std::isfinite(value)) ThrowOutOfRange(text, type, row, column);
+    const double rounded = RoundHalfToEven(value);
+    // Two's complement: the range is [min, -min), and -min is exact as a double.
+    constexpr double low = static_cast<double>(std::numeric_limits<I>::min());
+    if (rounded < low || rounded >= -low) ThrowOutOfRange(text, type, row, column);
+    *static_cast<I*>(target) = static_cast<I>(rounded);
+}
+
+// The standard conversion of one text into an object of `type`.
+void ConvertInto(const Type& type, std::string_view text, void* target, std::size_t row,
+                 std::size_t column) {
+    switch (type.Kind()) {
+        case TypeKind::String: *static_cast<std::string*>(target) = std::string(text); return;
+        case TypeKind::Enumeration:
+            if (!type.ParseEnum(text, target))
+                throw CsvFormatError(Quoted(text) + " is not a member of " + Describe(type), row,
+                                     column);
+            return;
+        case TypeKind::Boolean:
+            if (EqualsIgnoringCase(text, "true")) *static_cast<bool*>(target) = true;
+            else if (EqualsIgnoringCase(text, "false")) *static_cast<bool*>(target) = false;
+            else ThrowCannotConvert(text, type, row, column);
+            return;
+        case TypeKind::Char:
+            if (text.size() != 1) ThrowCannotConvert(text, type, row, column);
+            *static_cast<char*>(target) = text.front();
+            return;
+        case TypeKind::SByte:
+            return StoreInteger(text, *static_cast<std::int8_t*>(target), type, row, column);
+        case TypeKind::Byte:
+            return StoreInteger(text, *static_cast<std::uint8_t*>(target), type, row, column);
+        case TypeKind::Int16:
+            return StoreInteger(text, *static_cast<std::int16_t*>(target), type, row, column);
+        case TypeKind::UInt16:
+            return StoreInteger(text, *static_cast<std::uint16_t*>(target), type, row, column);
+        case TypeKind::Int32:
+            return StoreInteger(text, *static_cast<std::int32_t*>(target), type, row, column);
+        case TypeKind::UInt32:
+            return StoreInteger(text, *static_cast<std::uint32_t*>(target), type, row, column);
+        case TypeKind::Int64:
+            return StoreInteger(text, *static_cast<std::int64_t*>(target), type, row, column);
+        case TypeKind::UInt64:
+            return StoreInteger(text, *static_cast<std::uint64_t*>(target), type, row, column);
+        case TypeKind::IntPtr:
+            return StoreInteger(text, static_cast<platform::NativeInt*>(target)->value, type, row,
+                                column);
+        case TypeKind::UIntPtr:
+            return StoreInteger(text, static_cast<platform::NativeUInt*>(target)->value, type, row,
+                                column);
+        case TypeKind::Single:
+            return StoreFloating(text, *static_cast<float*>(target), type, row, column);
+        case TypeKind::Double:
+            return StoreFloating(text, *static_cast<double*>(target), type, row, column);
+        case TypeKind::Array:
+        case TypeKind::Record: break;
+    }
+    ThrowCannotConvert(text, type, row, column);
+}
+
+std::vector<std::string_view> SplitArrayCell(std::string_view text) {
+    std::vector<std::string_view> pieces;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == ',' || text[i] == '~') {
+            pieces.push_back(text.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    return pieces;
+}
+
+}  // namespace
+
+CsvReader::Table CsvReader::ParseCsv(std::string_view text, char separator) {
+    Table table;
+    Row row;
+    std::string cell;
+    bool quoted = false;
+    const std::size_t n = text.size();
+    auto next = [&](std::size_t i) { return i + 1 < n ? text[i + 1] : '\0'; };
+    auto hasNext = [&](std::size_t i, char c) { return i + 1 < n && text[i + 1] == c; };
+
+    for (std::size_t i = 0; i < n; ++i) {
+        const char c = text[i];
+        if (!quoted) {
+            if (c == '\r' || c == '\n') {
+                if (!cell.empty()) row.push_back(std::exchange(cell, {}));
+                if (!row.empty()) table.push_back(std::exchange(row, {}));
+            } else if (c == separator) {
+                row.push_back(std::exchange(cell, {}));
+            } else if (c == '"') {
+                quoted = true;
+            } else {
+                cell += c;
+            }
+            continue;
+        }
+        if ((c == '\\' || c == '"') && hasNext(i, '"')) {
+            cell += '"';
+            ++i;
+        } else if (c == '"') {
+            row.push_back(std::exchange(cell, {}));
+            quoted = false;
+            if (hasNext(i, separator)) ++i;
+        } else if (c == '\\' && next(i) == 'n') {
+            cell += '\n';
+            ++i;
+        } else {
+            cell += c;
+        }
+    }
+    if (!cell.empty()) row.push_back(std::move(cell));
+    if (!row.empty()) table.push_back(std::move(row));
+    return table;
+}
+
+const std::string& CsvReader::CellAt(const Table& rows, std::size_t row, std::size_t column) {
+    if (row >= rows.size() || column >= rows[row].size())
+        throw CsvOutOfRangeError("Cell is out of range: row " + std::to_string(row) + ", column " +
+                                     std::to_string(column),
+                                 row, column);
+    return rows[row][column];
+}
+
+void CsvReader::RequireFullName(const Type& type) {
+    if (!type.FullName()) throw platform::RuntimeError("Full name is nil");
+}
+
+void CsvReader::CreateArray(const Type& arrayType, const Table& rows, void* array) {
+    const Type& elementType = *arrayType.ElementType();
+    // An unregistered record type would silently read as all defaults.
+    RequireFullName(elementType);
+
+    const Counted records = CountNumberElement(rows, 1, 0, 0);
+
+    if (rows.empty()) throw CsvOutOfRangeError("The table has no header row", 0, 0);
+    HeaderTable header;
+    const Row& keys = rows[0];
+    for (std::size_t column = 0; column < keys.size(); ++column) {
+        const std::string& key = keys[column];
+        if (!IsValidKeyFormat(key))
+            throw CsvRuntimeError("Key is not valid: " + key, 0, column);
+        std::string name = ConvertSnakeCaseToCamelCase(key, {0, column});
+        if (!header.emplace(std::move(name), column).second)
+            throw CsvRuntimeError("Key is duplicate: " + key, 0, column);
+    }
+
+    arrayType.FillArray(array, records.count, [&](std::size_t k, void* element) {
+        Create(elementType, rows, records.rows[k], header, element);
+    });
+}
+
+void CsvReader::Create(const Type& type, const Table& rows, std::size_t rowIndex,
+                       const HeaderTable& header, void* instance) {
+    const Row& row = rows[rowIndex];
+    for (const FieldInfo& field : type.GetFields()) {
+        if (IsPrimitive(field)) {
+            auto column = header.find(field.Name());
+            if (column == header.end())
+                throw platform::RuntimeError("Key is not exist: " + field.Name());
+            if (column->second < row.size())
+                SetValue(field, instance, row[column->second], {rowIndex, column->second});
+        } else if (field.FieldType().IsArray()) {
+            const Type& element = GetElementTypeFromFieldInfo(field);
+            const std::size_t first = GetObjectIndex(element, header);
+            const std::size_t count = CountNumberRowElement(rows, rowIndex, first);
+            field.FieldType().FillArray(
+                field.Address(instance), count, [&](std::size_t k, void* item) {
+                    CreateRow(element, rows, rowIndex, kFirstArrayColumn + k, item);
+                });
+        } else {
+            const auto fullName = field.FieldType().FullName();
+            if (!fullName) throw platform::RuntimeError("Full name is nil");
+            const Type& nested = GetType(*fullName);
+            // Another module may hold a different type under the same name.
+            if (&nested != &field.FieldType())
+                throw platform::RuntimeError("Type is not the field's type: " + *fullName);
+            platform::Instance value = nested.CreateInstance();
+            Create(nested, rows, rowIndex, header, value.get());
+            field.SetValue(instance, value.get());
+        }
+    }
+}
+
+void CsvReader::CreateRow(const Type& type, const Table& rows, std::size_t rowIndex,
+                          std::size_t column, void* instance) {
+    const Row& row = rows[rowIndex];
+    if (column >= row.size()) return;
+    for (const FieldInfo& field : type.GetFields())
+        if (IsPrimitive(field)) SetValue(field, instance, row[column], {rowIndex, column});
+}
+
+void CsvReader::SetValue(const FieldInfo& field, void* instance, const std::string& text,
+                         CellPos pos) {
+    if (text.empty()) return;
+    const Type& type = field.FieldType();
+    void* target = field.Address(instance);
+
+    if (type.IsArray()) {
+        const Type& element = *type.ElementType();
+        const std::vector<std::string_view> pieces = SplitArrayCell(text);
+        type.FillArray(target, pieces.size(), [&](std::size_t i, void* item) {
+            ConvertInto(element, pieces[i], item, pos.row, pos.column);
+        });
+        return;
+    }
+    if (text.find('.') != std::string::npos) {
+        switch (type.Kind()) {
+            case TypeKind::Int16:
+                return StoreRounded<std::int16_t>(text, target, type, pos.row, pos.column);
+            case TypeKind::Int32:
+                return StoreRounded<std::int32_t>(text, target, type, pos.row, pos.column);
+            case TypeKind::Int64:
+                return StoreRounded<std::int64_t>(text, target, type, pos.row, pos.column);
+            default: break;
+        }
+    }
+    // Enumerations parse by member name, text is kept as it is, the rest is converted.
+    ConvertInto(type, text, target, pos.row, pos.column);
+}
+
+void CsvReader::CreateIdValue(const Type& type, const Table& rows, std::size_t idCol,
+                              std::size_t valCol, void* instance) {
+    RequireFullName(type);
+    std::unordered_map<std::string, std::size_t> ids;
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        const std::string& cell = CellAt(rows, i, idCol);
+        if (cell.empty()) continue;
+        std::string id = cell.substr(0, cell.find_last_not_of(' ') + 1);
+        if (!ids.emplace(id, i).second)
+            throw CsvDuplicateKeyError("Id is given twice: " + id, i, idCol);
+    }
+    for (const FieldInfo& field : type.GetFields()) {
+        auto found = ids.find(field.Name());
+        if (found == ids.end()) {
+            platform::Log::Info("Miss " + field.Name());
+            continue;
+        }
+        const Row& row = rows[found->second];
+        if (valCol < row.size()) SetValue(field, instance, row[valCol], {found->second, valCol});
+    }
+}
+
+const Type& CsvReader::GetType(const std::string& fullName) {
+    const platform::Module& caller = platform::GetModule(kCsvToolsModule);
+    const Type* type = platform::TypeRegistry::Instance().FindType(fullName, &caller);
+    if (type == nullptr) throw platform::RuntimeError("Type is null: " + fullName);
+    return *type;
+}
+
+std::size_t CsvReader::GetObjectIndex(const Type& type, const HeaderTable& header) {
+    std::size_t first = kNoColumn;
+    for (const FieldInfo& field : type.GetFields()) {
+        auto column = header.find(field.Name());
+        if (column != header.end() && column->second < first) first = column->second;
+    }
+    return first;
+}
+
+CsvReader::Counted CsvReader::CountNumberElement(const Table& rows, std::size_t rowIndex,
+                                                 std::size_t objectIndex,
+                                                 std::size_t parentIndex) {
+    Counted counted;
+    for (std::size_t i = rowIndex; i < rows.size(); ++i) {
+        if (CellAt(rows, i, objectIndex).empty()) continue;
+        if (objectIndex != parentIndex && i != rowIndex && !CellAt(rows, i, parentIndex).empty())
+            break;
+        ++counted.count;
+        counted.rows.push_back(i);
+    }
+    return counted;
+}
+
+std::size_t CsvReader::CountNumberRowElement(const Table& rows, std::size_t rowIndex,
+                                             std::size_t column) {
+    if (column > kLastArrayColumn) return 0;
+    std::size_t count = 1;
+    // Past the end of a short row this throws: such a row must end with an empty cell.
+    for (std::size_t i = column + 1; i <= kLastArrayColumn; ++i) {
+        if (CellAt(rows, rowIndex, i).empty()) break;
+        ++count;
+    }
+    return count;
+}
+
+bool CsvReader::IsValidKeyFormat(std::string_view key) {
+    for (char c : key)
+        if (AsciiLower(c) != c) return false;
+    return true;
+}
+
+std::string CsvReader::ConvertSnakeCaseToCamelCase(std::string_view key, CellPos pos) {
+    std::vector<std::string_view> pieces;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= key.size(); ++i) {
+        if (i == key.size() || key[i] == '_') {
+            if (i > start) pieces.push_back(key.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    if (pieces.empty())
+        throw CsvOutOfRangeError("Header key has no name: " + Quoted(key), pos.row, pos.column);
+    std::string name(pieces.front());
+    for (std::size_t i = 1; i < pieces.size(); ++i) {
+        name += AsciiUpper(pieces[i].front());
+        name.append(pieces[i].substr(1));
+    }
+    return name;
+}
+
+bool CsvReader::IsPrimitive(const Type& type) {
+    return type.Kind() == TypeKind::String || type.IsEnum() || type.IsPrimitive();
+}
+
+bool CsvReader::IsPrimitive(const FieldInfo& field) {
+    const Type& type = field.FieldType();
+    return IsPrimitive(type) || (type.IsArray() && IsPrimitive(*type.ElementType()));
+}
+
+const Type& CsvReader::GetElementTypeFromFieldInfo(const FieldInfo& field) {
+    const auto fullName = field.FieldType().FullName();
+    if (!fullName) throw platform::RuntimeError("Full name is nil");
+    const std::string elementName = fullName->substr(0, fullName->size() - 2);
+    const Type& element = GetType(elementName);
+    if (&element != field.FieldType().ElementType())
+        throw platform::RuntimeError("Type is not the field's type: " + elementName);
+    return element;
+}
+
+}  // namespace Brelt::CsvTools

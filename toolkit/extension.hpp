@@ -1,0 +1,23 @@
+// Switching scene objects on and off, and viewing a component as another type.
+#pragma once
+
+#include "platform/component.hpp"
+#include "platform/game_object.hpp"
+
+namespace toolkit {
+
+class Extension {
+public:
+    static void Hide(platform::GameObject& obj) { obj.SetActive(false); }
+    static void Hide(platform::Component& component) { component.gameObject().SetActive(false); }
+    static void Show(platform::GameObject& obj) { obj.SetActive(true); }
+    static void Show(platform::Component& o) { o.gameObject().SetActive(true); }
+
+    // The same component as a T, or nullptr when it is not one (or is absent). Never an error.
+    template <class T>
+    static T* Cast(platform::Component* component) {
+        return dynamic_cast<T*>(component);
+    }
+};
+
+}  // namespace toolkit
