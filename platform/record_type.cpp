@@ -20,7 +20,9 @@ bool EndsWithArraySuffix(std::string_view name) {
            name.substr(name.size() - kArraySuffix.size()) == kArraySuffix;
 }
 
-std::string Describe(const Type& type) { return type.FullName().value_or("an unnamed type"); }
+std::string Describe(const Type& type) {
+    return type.FullName().value_or("an unnamed type");
+}
 
 }  // namespace
 
@@ -40,8 +42,10 @@ bool Type::IsPrimitive() const noexcept {
         case TypeKind::String:
         case TypeKind::Enumeration:
         case TypeKind::Array:
-        case TypeKind::Record: return false;
-        default: return true;
+        case TypeKind::Record:
+            return false;
+        default:
+            return true;
     }
 }
 
@@ -57,7 +61,8 @@ bool Type::ParseEnum(std::string_view name, void* target) const {
 }
 
 std::size_t Type::ArrayLength(const void* array) const {
-    if (ops_.arrayLength == nullptr) throw RuntimeError("ArrayLength on a type that is not an array");
+    if (ops_.arrayLength == nullptr)
+        throw RuntimeError("ArrayLength on a type that is not an array");
     return ops_.arrayLength(array);
 }
 
@@ -85,11 +90,11 @@ TypeRegistry& TypeRegistry::Instance() {
 TypeRegistry::TypeRegistry() {
     Module& core = GetModuleLocked(kCoreModule);
     const Type* scalars[] = {
-        &TypeOf<std::string>(),  &TypeOf<bool>(),          &TypeOf<char>(),
-        &TypeOf<std::int8_t>(),  &TypeOf<std::uint8_t>(),  &TypeOf<std::int16_t>(),
-        &TypeOf<std::uint16_t>(), &TypeOf<std::int32_t>(), &TypeOf<std::uint32_t>(),
-        &TypeOf<std::int64_t>(), &TypeOf<std::uint64_t>(), &TypeOf<float>(),
-        &TypeOf<double>(),       &TypeOf<NativeInt>(),     &TypeOf<NativeUInt>(),
+        &TypeOf<std::string>(),   &TypeOf<bool>(),          &TypeOf<char>(),
+        &TypeOf<std::int8_t>(),   &TypeOf<std::uint8_t>(),  &TypeOf<std::int16_t>(),
+        &TypeOf<std::uint16_t>(), &TypeOf<std::int32_t>(),  &TypeOf<std::uint32_t>(),
+        &TypeOf<std::int64_t>(),  &TypeOf<std::uint64_t>(), &TypeOf<float>(),
+        &TypeOf<double>(),        &TypeOf<NativeInt>(),     &TypeOf<NativeUInt>(),
     };
     for (const Type* scalar : scalars) {
         auto& type = const_cast<Type&>(*scalar);
@@ -120,7 +125,8 @@ std::vector<const Module*> TypeRegistry::Modules() const {
 
 const Type* TypeRegistry::FindType(std::string_view fullName, const Module* caller) const {
     if (EndsWithArraySuffix(fullName)) {
-        const Type* element = FindType(fullName.substr(0, fullName.size() - kArraySuffix.size()), caller);
+        const Type* element =
+            FindType(fullName.substr(0, fullName.size() - kArraySuffix.size()), caller);
         return element == nullptr ? nullptr : element->ArrayType();
     }
     std::lock_guard lock(RegistryMutex());
@@ -152,28 +158,46 @@ void TypeRegistry::Register(Type& type, std::string fullName, Module& module) {
     module.byName_.emplace(std::move(fullName), &type);
 }
 
-Module& GetModule(std::string_view name) { return TypeRegistry::Instance().GetModule(name); }
+Module& GetModule(std::string_view name) {
+    return TypeRegistry::Instance().GetModule(name);
+}
 
 std::optional<std::string> detail_access::ScalarName(TypeKind kind) {
     switch (kind) {
-        case TypeKind::String: return "System.String";
-        case TypeKind::Boolean: return "System.Boolean";
-        case TypeKind::Char: return "System.Char";
-        case TypeKind::SByte: return "System.SByte";
-        case TypeKind::Byte: return "System.Byte";
-        case TypeKind::Int16: return "System.Int16";
-        case TypeKind::UInt16: return "System.UInt16";
-        case TypeKind::Int32: return "System.Int32";
-        case TypeKind::UInt32: return "System.UInt32";
-        case TypeKind::Int64: return "System.Int64";
-        case TypeKind::UInt64: return "System.UInt64";
-        case TypeKind::Single: return "System.Single";
-        case TypeKind::Double: return "System.Double";
-        case TypeKind::IntPtr: return "System.IntPtr";
-        case TypeKind::UIntPtr: return "System.UIntPtr";
+        case TypeKind::String:
+            return "System.String";
+        case TypeKind::Boolean:
+            return "System.Boolean";
+        case TypeKind::Char:
+            return "System.Char";
+        case TypeKind::SByte:
+            return "System.SByte";
+        case TypeKind::Byte:
+            return "System.Byte";
+        case TypeKind::Int16:
+            return "System.Int16";
+        case TypeKind::UInt16:
+            return "System.UInt16";
+        case TypeKind::Int32:
+            return "System.Int32";
+        case TypeKind::UInt32:
+            return "System.UInt32";
+        case TypeKind::Int64:
+            return "System.Int64";
+        case TypeKind::UInt64:
+            return "System.UInt64";
+        case TypeKind::Single:
+            return "System.Single";
+        case TypeKind::Double:
+            return "System.Double";
+        case TypeKind::IntPtr:
+            return "System.IntPtr";
+        case TypeKind::UIntPtr:
+            return "System.UIntPtr";
         case TypeKind::Enumeration:
         case TypeKind::Array:
-        case TypeKind::Record: return std::nullopt;
+        case TypeKind::Record:
+            return std::nullopt;
     }
     return std::nullopt;
 }
@@ -182,7 +206,8 @@ void detail_access::AddField(Type& record, std::string name, const Type& fieldTy
                              std::function<void*(void*)> address) {
     if (name.empty()) throw RuntimeError("A field of " + Describe(record) + " has no name");
     auto& fields = record.fields_;
-    if (std::any_of(fields.begin(), fields.end(), [&](const FieldInfo& f) { return f.Name() == name; }))
+    if (std::any_of(fields.begin(), fields.end(),
+                    [&](const FieldInfo& f) { return f.Name() == name; }))
         throw RuntimeError("Field is registered twice: " + Describe(record) + "." + name);
     fields.push_back(FieldInfo(std::move(name), fieldType, std::move(address)));
 }

@@ -89,7 +89,9 @@ public:
     // The address of this field inside `instance`, which must be an instance of the record type
     // the field belongs to; the field is exactly of FieldType().
     void* Address(void* instance) const { return address_(instance); }
-    const void* Address(const void* instance) const { return address_(const_cast<void*>(instance)); }
+    const void* Address(const void* instance) const {
+        return address_(const_cast<void*>(instance));
+    }
     // Moves `*value`, an object of FieldType(), into the field.
     void SetValue(void* instance, void* value) const;
 
@@ -114,7 +116,7 @@ public:
     Type& operator=(const Type&) = delete;
 
     TypeKind Kind() const noexcept { return kind_; }
-    // Full name, C#-style: "Ns.Outer+Inner" for nested types, the element's full name and "[]" for
+    // Full name: dotted, "Ns.Outer+Inner" for nested types, the element's full name and "[]" for
     // arrays, "System.Int32" and the like for the scalar kinds; none for an unregistered type or an
     // array of one.
     std::optional<std::string> FullName() const;
@@ -249,23 +251,40 @@ struct detail_access {
     template <class T>
     static constexpr TypeKind KindOf() {
         using std::is_same_v;
-        if constexpr (is_same_v<T, std::string>) return TypeKind::String;
-        else if constexpr (is_same_v<T, bool>) return TypeKind::Boolean;
-        else if constexpr (is_same_v<T, char>) return TypeKind::Char;
-        else if constexpr (is_same_v<T, std::int8_t>) return TypeKind::SByte;
-        else if constexpr (is_same_v<T, std::uint8_t>) return TypeKind::Byte;
-        else if constexpr (is_same_v<T, std::int16_t>) return TypeKind::Int16;
-        else if constexpr (is_same_v<T, std::uint16_t>) return TypeKind::UInt16;
-        else if constexpr (is_same_v<T, std::int32_t>) return TypeKind::Int32;
-        else if constexpr (is_same_v<T, std::uint32_t>) return TypeKind::UInt32;
-        else if constexpr (is_same_v<T, std::int64_t>) return TypeKind::Int64;
-        else if constexpr (is_same_v<T, std::uint64_t>) return TypeKind::UInt64;
-        else if constexpr (is_same_v<T, float>) return TypeKind::Single;
-        else if constexpr (is_same_v<T, double>) return TypeKind::Double;
-        else if constexpr (is_same_v<T, NativeInt>) return TypeKind::IntPtr;
-        else if constexpr (is_same_v<T, NativeUInt>) return TypeKind::UIntPtr;
-        else if constexpr (std::is_enum_v<T>) return TypeKind::Enumeration;
-        else if constexpr (IsVector<T>::value) return TypeKind::Array;
+        if constexpr (is_same_v<T, std::string>)
+            return TypeKind::String;
+        else if constexpr (is_same_v<T, bool>)
+            return TypeKind::Boolean;
+        else if constexpr (is_same_v<T, char>)
+            return TypeKind::Char;
+        else if constexpr (is_same_v<T, std::int8_t>)
+            return TypeKind::SByte;
+        else if constexpr (is_same_v<T, std::uint8_t>)
+            return TypeKind::Byte;
+        else if constexpr (is_same_v<T, std::int16_t>)
+            return TypeKind::Int16;
+        else if constexpr (is_same_v<T, std::uint16_t>)
+            return TypeKind::UInt16;
+        else if constexpr (is_same_v<T, std::int32_t>)
+            return TypeKind::Int32;
+        else if constexpr (is_same_v<T, std::uint32_t>)
+            return TypeKind::UInt32;
+        else if constexpr (is_same_v<T, std::int64_t>)
+            return TypeKind::Int64;
+        else if constexpr (is_same_v<T, std::uint64_t>)
+            return TypeKind::UInt64;
+        else if constexpr (is_same_v<T, float>)
+            return TypeKind::Single;
+        else if constexpr (is_same_v<T, double>)
+            return TypeKind::Double;
+        else if constexpr (is_same_v<T, NativeInt>)
+            return TypeKind::IntPtr;
+        else if constexpr (is_same_v<T, NativeUInt>)
+            return TypeKind::UIntPtr;
+        else if constexpr (std::is_enum_v<T>)
+            return TypeKind::Enumeration;
+        else if constexpr (IsVector<T>::value)
+            return TypeKind::Array;
         else if constexpr (std::is_class_v<T> && !std::is_const_v<T> && !std::is_volatile_v<T>)
             return TypeKind::Record;
         else
@@ -404,8 +423,9 @@ public:
     }
 
     EnumType& Member(std::string name, E value) {
-        detail_access::AddMember(type_, std::move(name),
-                                 static_cast<std::int64_t>(static_cast<std::underlying_type_t<E>>(value)));
+        detail_access::AddMember(
+            type_, std::move(name),
+            static_cast<std::int64_t>(static_cast<std::underlying_type_t<E>>(value)));
         return *this;
     }
 

@@ -49,7 +49,7 @@ TEST_F(LevelTablesTest, ShapesAreRegisteredUnderTheirFullNames) {
 TEST_F(LevelTablesTest, FirstLevelsReadOneBoxPerCellInEitherForm) {
     const char* text =
         "empty_box,fill_box,total_box,box1\n"
-        "1,2,3,0~0~1,1~1~0,,\n"           // "~" form, ended by an empty cell
+        "1,2,3,0~0~1,1~1~0,,\n"                // "~" form, ended by an empty cell
         "2,3,5,\"0,1,2\",\"2,1,0\",\"1\",,\n"  // quoted "," form
         "0,1,1,3~3~3~3,,\n";
     auto levels = CsvReader::Deserialize<FirstLevels::FirstLevelsData>(text);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <ostream>
 #include <queue>
 #include <random>
 #include <stdexcept>
@@ -88,6 +89,8 @@ struct KnownCase {
     Puzzle puzzle;
     int minMoves;  // -1: no solution
 };
+
+void PrintTo(const KnownCase& c, std::ostream* os) { *os << c.name; }
 
 class SolverKnown : public ::testing::TestWithParam<KnownCase> {};
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 #include <locale>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -210,6 +211,7 @@ struct GrammarCase {
     std::string text;
     char separator;
     Table expected;
+    friend void PrintTo(const GrammarCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class CsvGrammarTest : public ::testing::TestWithParam<GrammarCase> {};
@@ -250,8 +252,8 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- Header keys -------------------------------------------------------------------------------
 
 TEST_F(CsvReaderTest, HeaderKeysMapFromSnakeCaseToFieldNames) {
-    auto records = CsvReader::Deserialize<HeaderProbe>(
-        "max_hp,maxhp,_bonus__move_speed_,box1\n1,2,3,4\n");
+    auto records =
+        CsvReader::Deserialize<HeaderProbe>("max_hp,maxhp,_bonus__move_speed_,box1\n1,2,3,4\n");
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].maxHp, 1);
     EXPECT_EQ(records[0].maxhp, 2);
@@ -273,6 +275,7 @@ struct HeaderErrorCase {
     std::string message;  // empty: any message
     bool outOfRange;      // otherwise the general runtime error
     std::size_t column;
+    friend void PrintTo(const HeaderErrorCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class CsvHeaderErrorTest : public ::testing::TestWithParam<HeaderErrorCase> {
@@ -313,8 +316,8 @@ TEST_F(CsvReaderTest, FieldWithoutHeaderColumnIsAnError) {
 }
 
 TEST_F(CsvReaderTest, HeaderIsCheckedEvenWithoutRecords) {
-    auto caught = CatchAs<platform::RuntimeError>(
-        [] { CsvReader::Deserialize<HeaderProbe>("Max_hp\n,\n"); });
+    auto caught =
+        CatchAs<platform::RuntimeError>([] { CsvReader::Deserialize<HeaderProbe>("Max_hp\n,\n"); });
     EXPECT_EQ(caught.what, "Key is not valid: Max_hp");
 }
 
@@ -423,17 +426,31 @@ TEST_F(CsvReaderTest, CellsConvertToTheirFieldTypes) {
         {"i64", "2.5", [](const Scalars& s) { EXPECT_EQ(s.i64, 2); }},
         {"i64", "16777217.0", [](const Scalars& s) { EXPECT_EQ(s.i64, 16777216); }},
         // Arrays: split at "," and "~", empty pieces included.
-        {"ints", "1~2~3", [](const Scalars& s) { EXPECT_EQ(s.ints, (std::vector{1, 2, 3})); }},
-        {"ints", "1,2~3", [](const Scalars& s) { EXPECT_EQ(s.ints, (std::vector{1, 2, 3})); }},
+        {"ints", "1~2~3",
+         [](const Scalars& s) {
+             EXPECT_EQ(s.ints, (std::vector{1, 2, 3}));
+         }},
+        {"ints", "1,2~3",
+         [](const Scalars& s) {
+             EXPECT_EQ(s.ints, (std::vector{1, 2, 3}));
+         }},
         {"ints", "5", [](const Scalars& s) { EXPECT_EQ(s.ints, std::vector{5}); }},
         {"texts", "a~~b",
-         [](const Scalars& s) { EXPECT_EQ(s.texts, (std::vector<std::string>{"a", "", "b"})); }},
+         [](const Scalars& s) {
+             EXPECT_EQ(s.texts, (std::vector<std::string>{"a", "", "b"}));
+         }},
         {"texts", "~",
-         [](const Scalars& s) { EXPECT_EQ(s.texts, (std::vector<std::string>{"", ""})); }},
+         [](const Scalars& s) {
+             EXPECT_EQ(s.texts, (std::vector<std::string>{"", ""}));
+         }},
         {"flags", "true~FALSE~true",
-         [](const Scalars& s) { EXPECT_EQ(s.flags, (std::vector{true, false, true})); }},
+         [](const Scalars& s) {
+             EXPECT_EQ(s.flags, (std::vector{true, false, true}));
+         }},
         {"colours", "red,green",
-         [](const Scalars& s) { EXPECT_EQ(s.colours, (std::vector{Colour::red, Colour::green})); }},
+         [](const Scalars& s) {
+             EXPECT_EQ(s.colours, (std::vector{Colour::red, Colour::green}));
+         }},
         // An empty cell leaves the field as it was.
         {"ints", "", [](const Scalars& s) { EXPECT_EQ(s.ints, std::vector{7}); }},
         {"i32", "", [](const Scalars& s) { EXPECT_EQ(s.i32, -1); }},
@@ -448,16 +465,19 @@ TEST_F(CsvReaderTest, CellsConvertToTheirFieldTypes) {
 
 TEST_F(CsvReaderTest, CellsThatDoNotConvertAreFormatErrorsAtTheirCell) {
     const std::vector<std::pair<const char*, const char*>> cases = {
-        {"i32", "12x"},   {"i32", "x12"},        {"i32", " 12"},        {"i32", "12 "},
-        {"i32", "1e3"},   {"i32", "0x10"},       {"i32", "+-1"},        {"i32", "--1"},
-        {"i32", "+"},     {"i32", "2147483648"}, {"i32", "1.5.2"},      {"i32", "nan."},
-        {"i32", "3000000000.0"},                 {"i16", "40000.0"},    {"i16", "32768"},
-        {"u8", "256"},    {"u8", "-1"},          {"i8", "-129"},        {"i8", "1.5"},
-        {"u32", "-1"},    {"u32", "1.5"},        {"iptr", "1.5"},       {"u64", "-0"},
-        {"flag", "yes"},  {"flag", "1"},         {"flag", " true"},     {"letter", "ab"},
-        {"f32", "1,5"},   {"f32", "3.5e39"},     {"f32", "1.5f"},       {"f64", "1e400"},
-        {"f64", "++1"},   {"colour", "GREEN"},   {"colour", "Green"},   {"colour", "1"},
-        {"ints", "1~~2"}, {"ints", "1.5~2"},     {"ints", "1~x"},       {"colours", "red~blue"},
+        {"i32", "12x"},          {"i32", "x12"},     {"i32", " 12"},
+        {"i32", "12 "},          {"i32", "1e3"},     {"i32", "0x10"},
+        {"i32", "+-1"},          {"i32", "--1"},     {"i32", "+"},
+        {"i32", "2147483648"},   {"i32", "1.5.2"},   {"i32", "nan."},
+        {"i32", "3000000000.0"}, {"i16", "40000.0"}, {"i16", "32768"},
+        {"u8", "256"},           {"u8", "-1"},       {"i8", "-129"},
+        {"i8", "1.5"},           {"u32", "-1"},      {"u32", "1.5"},
+        {"iptr", "1.5"},         {"u64", "-0"},      {"flag", "yes"},
+        {"flag", "1"},           {"flag", " true"},  {"letter", "ab"},
+        {"f32", "1,5"},          {"f32", "3.5e39"},  {"f32", "1.5f"},
+        {"f64", "1e400"},        {"f64", "++1"},     {"colour", "GREEN"},
+        {"colour", "Green"},     {"colour", "1"},    {"ints", "1~~2"},
+        {"ints", "1.5~2"},       {"ints", "1~x"},    {"colours", "red~blue"},
         {"flags", "true~"},
     };
     for (const auto& [key, cell] : cases) {
@@ -520,8 +540,8 @@ TEST_F(CsvReaderTest, TypeNotFoundByNameIsTypeIsNull) {
 TEST_F(CsvReaderTest, TypesAreLookedUpFirstInTheReadersOwnModule) {
     EXPECT_EQ(&CsvReaderInternals::GetType("CsvReaderTest.Twin"), &platform::TypeOf<TwinSeen>());
     // A field whose type's name finds another type is refused rather than written through.
-    auto caught = CatchAs<platform::RuntimeError>(
-        [] { CsvReader::Deserialize<HoldsHiddenTwin>("id\n1\n"); });
+    auto caught =
+        CatchAs<platform::RuntimeError>([] { CsvReader::Deserialize<HoldsHiddenTwin>("id\n1\n"); });
     ASSERT_TRUE(caught.thrown);
     EXPECT_NE(caught.what.find("CsvReaderTest.Twin"), std::string::npos);
 }
@@ -530,8 +550,8 @@ TEST_F(CsvReaderTest, TypesAreLookedUpFirstInTheReadersOwnModule) {
 constexpr const char* kSpawnHeader = "time_start,time_end,zone_id,type_id,number";
 
 TEST_F(CsvReaderTest, RecordArrayRunsFromColumnThreeToTheFirstEmptyCell) {
-    auto records = CsvReader::Deserialize<SpawnEnemyExample::SpawnEnemy>(
-        std::string(kSpawnHeader) + "\n0,10,1~2,5,6,7,,8\n");
+    auto records = CsvReader::Deserialize<SpawnEnemyExample::SpawnEnemy>(std::string(kSpawnHeader) +
+                                                                         "\n0,10,1~2,5,6,7,,8\n");
     ASSERT_EQ(records.size(), 1u);
     const auto& bonuses = records[0].bonuses;
     ASSERT_EQ(bonuses.size(), 3u);
@@ -548,8 +568,8 @@ TEST_F(CsvReaderTest, RecordArrayStopsAtColumnFifteen) {
     std::string row = "0,10,1";
     for (int column = 3; column <= 15; ++column) row += "," + std::to_string(column);
     row += ",never read";  // column 16
-    auto records =
-        CsvReader::Deserialize<SpawnEnemyExample::SpawnEnemy>(std::string(kSpawnHeader) + "\n" + row);
+    auto records = CsvReader::Deserialize<SpawnEnemyExample::SpawnEnemy>(std::string(kSpawnHeader) +
+                                                                         "\n" + row);
     ASSERT_EQ(records.size(), 1u);
     ASSERT_EQ(records[0].bonuses.size(), 13u);
     EXPECT_EQ(records[0].bonuses.back().typeId, 15);

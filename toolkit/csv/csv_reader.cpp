@@ -17,12 +17,20 @@ using platform::FieldInfo;
 using platform::Type;
 using platform::TypeKind;
 
-std::string Describe(const Type& type) { return type.FullName().value_or("an unnamed type"); }
+std::string Describe(const Type& type) {
+    return type.FullName().value_or("an unnamed type");
+}
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string Quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
 
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char AsciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+char AsciiUpper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -86,9 +94,13 @@ void StoreInteger(std::string_view text, I& target, const Type& type, std::size_
                   std::size_t column) {
     I value{};
     switch (ParseInteger(text, value)) {
-        case Parsed::Ok: target = value; return;
-        case Parsed::OutOfRange: ThrowOutOfRange(text, type, row, column);
-        case Parsed::Malformed: break;
+        case Parsed::Ok:
+            target = value;
+            return;
+        case Parsed::OutOfRange:
+            ThrowOutOfRange(text, type, row, column);
+        case Parsed::Malformed:
+            break;
     }
     ThrowCannotConvert(text, type, row, column);
 }
@@ -98,9 +110,13 @@ void StoreFloating(std::string_view text, F& target, const Type& type, std::size
                    std::size_t column) {
     F value{};
     switch (ParseFloating(text, value)) {
-        case Parsed::Ok: target = value; return;
-        case Parsed::OutOfRange: ThrowOutOfRange(text, type, row, column);
-        case Parsed::Malformed: break;
+        case Parsed::Ok:
+            target = value;
+            return;
+        case Parsed::OutOfRange:
+            ThrowOutOfRange(text, type, row, column);
+        case Parsed::Malformed:
+            break;
     }
     ThrowCannotConvert(text, type, row, column);
 }
@@ -119,9 +135,12 @@ void StoreRounded(std::string_view text, void* target, const Type& type, std::si
                   std::size_t column) {
     float value = 0;
     switch (ParseFloating(text, value)) {
-        case Parsed::Ok: break;
-        case Parsed::OutOfRange: ThrowOutOfRange(text, type, row, column);
-        case Parsed::Malformed: ThrowCannotConvert(text, type, row, column);
+        case Parsed::Ok:
+            break;
+        case Parsed::OutOfRange:
+            ThrowOutOfRange(text, type, row, column);
+        case Parsed::Malformed:
+            ThrowCannotConvert(text, type, row, column);
     }
     if (!std::isfinite(value)) ThrowOutOfRange(text, type, row, column);
     const double rounded = RoundHalfToEven(value);
@@ -135,16 +154,21 @@ void StoreRounded(std::string_view text, void* target, const Type& type, std::si
 void ConvertInto(const Type& type, std::string_view text, void* target, std::size_t row,
                  std::size_t column) {
     switch (type.Kind()) {
-        case TypeKind::String: *static_cast<std::string*>(target) = std::string(text); return;
+        case TypeKind::String:
+            *static_cast<std::string*>(target) = std::string(text);
+            return;
         case TypeKind::Enumeration:
             if (!type.ParseEnum(text, target))
                 throw CsvFormatError(Quoted(text) + " is not a member of " + Describe(type), row,
                                      column);
             return;
         case TypeKind::Boolean:
-            if (EqualsIgnoringCase(text, "true")) *static_cast<bool*>(target) = true;
-            else if (EqualsIgnoringCase(text, "false")) *static_cast<bool*>(target) = false;
-            else ThrowCannotConvert(text, type, row, column);
+            if (EqualsIgnoringCase(text, "true"))
+                *static_cast<bool*>(target) = true;
+            else if (EqualsIgnoringCase(text, "false"))
+                *static_cast<bool*>(target) = false;
+            else
+                ThrowCannotConvert(text, type, row, column);
             return;
         case TypeKind::Char:
             if (text.size() != 1) ThrowCannotConvert(text, type, row, column);
@@ -177,7 +201,8 @@ void ConvertInto(const Type& type, std::string_view text, void* target, std::siz
         case TypeKind::Double:
             return StoreFloating(text, *static_cast<double*>(target), type, row, column);
         case TypeKind::Array:
-        case TypeKind::Record: break;
+        case TypeKind::Record:
+            break;
     }
     ThrowCannotConvert(text, type, row, column);
 }
@@ -263,8 +288,7 @@ void CsvReader::CreateArray(const Type& arrayType, const Table& rows, void* arra
     const Row& keys = rows[0];
     for (std::size_t column = 0; column < keys.size(); ++column) {
         const std::string& key = keys[column];
-        if (!IsValidKeyFormat(key))
-            throw CsvRuntimeError("Key is not valid: " + key, 0, column);
+        if (!IsValidKeyFormat(key)) throw CsvRuntimeError("Key is not valid: " + key, 0, column);
         std::string name = ConvertSnakeCaseToCamelCase(key, {0, column});
         if (!header.emplace(std::move(name), column).second)
             throw CsvRuntimeError("Key is duplicate: " + key, 0, column);
@@ -337,7 +361,8 @@ void CsvReader::SetValue(const FieldInfo& field, void* instance, const std::stri
                 return StoreRounded<std::int32_t>(text, target, type, pos.row, pos.column);
             case TypeKind::Int64:
                 return StoreRounded<std::int64_t>(text, target, type, pos.row, pos.column);
-            default: break;
+            default:
+                break;
         }
     }
     // Enumerations parse by member name, text is kept as it is, the rest is converted.
@@ -383,8 +408,7 @@ std::size_t CsvReader::GetObjectIndex(const Type& type, const HeaderTable& heade
 }
 
 CsvReader::Counted CsvReader::CountNumberElement(const Table& rows, std::size_t rowIndex,
-                                                 std::size_t objectIndex,
-                                                 std::size_t parentIndex) {
+                                                 std::size_t objectIndex, std::size_t parentIndex) {
     Counted counted;
     for (std::size_t i = rowIndex; i < rows.size(); ++i) {
         if (CellAt(rows, i, objectIndex).empty()) continue;

@@ -1,0 +1,61 @@
+// Building levels of each range, and one frame of a full board.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "game/board/game_play_controller.hpp"
+#include "game/flow/game_controller.hpp"
+#include "game/flow/game_manager.hpp"
+#include "game/levels/data_controller.hpp"
+#include "game/scene/gameplay_scene.hpp"
+#include "platform/log.hpp"
+#include "platform/storage_medium.hpp"
+#include "platform/store.hpp"
+
+namespace {
+
+struct Game {
+    platform::MemoryMedium medium;
+    platform::Store store{medium};
+    std::unique_ptr<platform::Engine> engine;
+
+    explicit Game(int level) {
+        static const game::LevelTables tables = game::ReadLevelTables(
+            game::BuiltinFirstLevelsCsv(), "first", game::BuiltinRandomLevelsCsv(), "random", 4);
+        store.SetInt("Level", level);
+        engine = std::make_unique<platform::Engine>();
+        engine->SetStore(&store);
+        engine->random().SetSeed(1);
+        game::BuildGameplayScene(*engine, tables);
+        engine->Tick(1.0 / 60);
+        platform::Log::Clear();
+    }
+};
+
+// The whole rebuild a replay makes: every pooled object back, then the level built again.
+void BuildLevel(benchmark::State& state) {
+    Game g(static_cast<int>(state.range(0)));
+    auto& data = *game::GameController::Ins->gamePlayController->DataController;
+    for (auto _ : state) {
+        g.engine->pool().DespawnAll();
+        data.LoadMap();
+        benchmark::DoNotOptimize(data.listCols.data());
+    }
+}
+BENCHMARK(BuildLevel)->Arg(0)->Arg(30)->Arg(50)->Unit(benchmark::kMicrosecond);
+
+// One frame of the rule level with the extra box added: 12 + 1 boxes.
+void FrameOfThirteenBoxes(benchmark::State& state) {
+    Game g(50);
+    game::GameController::Ins->gamePlayController->DataController->AddOneBox();
+    for (auto _ : state) {
+        g.engine->Tick(1.0 / 60);
+        benchmark::DoNotOptimize(g.engine->drawList().commands.data());
+    }
+    platform::Log::Clear();
+}
+BENCHMARK(FrameOfThirteenBoxes)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,85 @@
+// The level tables: the shipped ones load, and a broken one names its file, row and column.
+#include <gtest/gtest.h>
+
+#include "game/levels/level_table_loader.hpp"
+
+namespace {
+
+std::string FirstTable(const std::string& replacedRow1 = "") {
+    std::string t = "empty_box,fill_box,total_box,box1\n0,2,2,0,0~0~0,,\n";
+    for (int i = 1; i < 30; ++i)
+        t += (i == 1 && !replacedRow1.empty() ? replacedRow1 : std::string("1,2,3,0~1~0~1,1~0~1~0,,")) + "\n";
+    return t;
+}
+
+std::string RandomTable(const std::string& replacedRow0 = "") {
+    std::string t = "empty_box,fill_box,total_box,number_colors\n";
+    for (int i = 0; i < 20; ++i) t += (i == 0 && !replacedRow0.empty() ? replacedRow0 : std::string("2,7,9,7")) + "\n";
+    return t;
+}
+
+TEST(LevelTables, TheShippedTablesKeepEveryBound) {
+    const auto tables = game::ReadLevelTables(game::BuiltinFirstLevelsCsv(), "first",
+                                              game::BuiltinRandomLevelsCsv(), "random", 4);
+    EXPECT_GE(tables.first.firstLevelsDatas.size(), 30u);
+    EXPECT_GE(tables.random.randomlevelsDatas.size(), 20u);
+    const auto& tutorial = tables.first.firstLevelsDatas[0];
+    ASSERT_EQ(tutorial.totalBox, 2);
+    EXPECT_EQ(tutorial.boxes[1].box1.size(), 3u) << "the tutorial drops on a box of three";
+}
+
+struct BadRow {
+    const char* what;
+    std::string first, random;
+    int row, column;
+    const char* needle;
+};
+
+class BrokenTable : public ::testing::TestWithParam<BadRow> {};
+
+TEST_P(BrokenTable, IsRefusedWithItsPlace) {
+    const BadRow& c = GetParam();
+    try {
+        game::ReadLevelTables(c.first, "first_levels.csv", c.random, "random_levels.csv", 4);
+        FAIL() << "accepted: " << c.what;
+    } catch (const game::LevelTableError& e) {
+        ASSERT_FALSE(e.faults().empty());
+        const auto& f = e.faults()[0];
+        EXPECT_EQ(f.row, c.row) << e.what();
+        EXPECT_EQ(f.column, c.column) << e.what();
+        EXPECT_NE(f.ToString().find(c.needle), std::string::npos) << f.ToString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, BrokenTable,
+    ::testing::Values(
+        BadRow{"a cell that is not a number", FirstTable("1,x,3,0~1~0~1,1~0~1~0,,"), RandomTable(), 3, 2, "first_levels.csv, row 3, column 2"},
+        BadRow{"too many boxes", FirstTable("1,2,13,0~1~0~1,1~0~1~0,,"), RandomTable(), 3, 3, "total_box"},
+        BadRow{"fill above total", FirstTable("0,3,2,0~1~0~1,1~0~1~0,,"), RandomTable(), 3, 2, "fill_box"},
+        BadRow{"too few filled boxes", FirstTable("1,3,4,0~1~0~1,1~0~1~0,,"), RandomTable(), 3, 6, "filled boxes"},
+        BadRow{"a colour id above 9", FirstTable("1,2,3,0~1~0~12,1~0~1~0,,"), RandomTable(), 3, 4, "colour id 12"},
+        BadRow{"a box over capacity", FirstTable("1,2,3,0~1~0~1~0,1~0~1,,"), RandomTable(), 3, 4, "capacity"},
+        BadRow{"pieces that make no full boxes", FirstTable("1,2,3,0~1~0~1,1~0~1~1,,"), RandomTable(), 3, 4, "multiple of 4"},
+        BadRow{"a header key in capitals", "Empty_box,fill_box,total_box,box1\n", RandomTable(), 1, 1, "Key is not valid: Empty_box"},
+        BadRow{"a random row with no valid deal", FirstTable(), RandomTable("0,2,2,1"), 2, 2, "never end"},
+        BadRow{"too many colours", FirstTable(), RandomTable("2,7,9,11"), 2, 4, "number_colors"},
+        BadRow{"too few rows", FirstTable(), "empty_box,fill_box,total_box,number_colors\n2,7,9,7\n", 0, 0, "at least 20"}),
+    [](const auto& info) {
+        std::string n = info.param.what;
+        for (char& ch : n) if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return n;
+    });
+
+TEST(LevelTables, ARowEndingRightAfterItsLastBoxIsAnErrorWithItsPlace) {
+    // The reader counts box cells until an empty one; a row must end with one.
+    std::string t = FirstTable("1,2,3,0~1~0~1,1~0~1~0");
+    try {
+        game::ReadLevelTables(t, "first_levels.csv", RandomTable(), "random_levels.csv", 4);
+        FAIL();
+    } catch (const game::LevelTableError& e) {
+        EXPECT_EQ(e.faults()[0].row, 3) << e.what();
+    }
+}
+
+}  // namespace
