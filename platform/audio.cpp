@@ -6,7 +6,9 @@
 namespace platform {
 
 void AudioSource::PlayOneShot(const AudioClip& clip, float volumeScale) {
-    if (AudioOut* out = engine().audio()) out->PlayOneShot(clip, volume * volumeScale);
+    Engine& e = engine();
+    e.trace().Record(TraceKind::Sound, clip.name, e.time().time, &gameObject(), volume * volumeScale);
+    if (AudioOut* out = e.audio()) out->PlayOneShot(clip, volume * volumeScale);
 }
 
 }  // namespace platform

@@ -1,7 +1,41 @@
 // Effects that play on their own once started.
 #include "platform/effects.hpp"
 
+#include "platform/engine.hpp"
+#include "platform/skeleton.hpp"
+
 namespace platform {
+namespace {
+void Record(const Component& c, TraceKind kind, const std::string& name) {
+    if (c.IsAttached() && c.gameObject().scene() != nullptr) {
+        Engine& e = c.engine();
+        e.trace().Record(kind, name, e.time().time, &c.gameObject());
+    }
+}
+}  // namespace
+
+void ParticleEffect::Play() {
+    playing_ = true;
+    elapsed_ = 0;
+    ++plays_;
+    Record(*this, TraceKind::Particles, sprite);
+}
+
+void ClipAnimation::Play() {
+    playing_ = true;
+    time_ = 0;
+    ++plays_;
+    Record(*this, TraceKind::Clip, clip);
+}
+
+void SkeletonAnimation::SetAnimation(int track, std::string name, bool loop) {
+    if (track != 0) throw ArgumentOutOfRangeError("Only track 0 is played");
+    animation_ = std::move(name);
+    loop_ = loop;
+    time_ = 0;
+    ++starts_;
+    Record(*this, TraceKind::Animation, animation_);
+}
 
 void ParticleEffect::AppendDrawCommands(std::vector<DrawCommand>& out) const {
     if (!playing_) return;

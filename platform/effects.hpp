@@ -18,11 +18,7 @@ public:
     float duration = 0.8f;
     int sortingOrder = 20;
 
-    void Play() {
-        playing_ = true;
-        elapsed_ = 0;
-        ++plays_;
-    }
+    void Play();
     void Stop() { playing_ = false; }
     bool isPlaying() const { return playing_; }
     int playCount() const { return plays_; }
@@ -50,11 +46,7 @@ public:
     std::string clip = "wrong";
     float length = 0.4f;
 
-    void Play() {
-        playing_ = true;
-        time_ = 0;
-        ++plays_;
-    }
+    void Play();
     void Stop() {
         playing_ = false;
         time_ = 0;

@@ -59,7 +59,8 @@ void Engine::Tick(double realSeconds) {
     scene_->RunUpdateSteps();
     // 4. deferred work
     scheduler_.RunDue();
-    // 5. running effects
+    // 5. running effects: tweens first, then skeletons, particles and clips
+    RunGuarded([&] { tweens_.Advance(time_.deltaTime); });
     for (auto& system : frameSystems_) RunGuarded([&] { system(time_); });
     const float dt = time_.deltaTime;
     scene_->ForEachActiveComponent([dt](Component& c) {
@@ -123,6 +124,16 @@ void Engine::BuildDrawList() {
                          if (a.space != b.space) return a.space < b.space;
                          return a.order < b.order;
                      });
+}
+
+void Engine::Vibrate() {
+    trace_.Record(TraceKind::Vibration, "vibrate", time_.time);
+    RunGuarded([&] { device().Vibrate(); });
+}
+
+void Engine::OpenURL(const std::string& address) {
+    trace_.Record(TraceKind::OpenAddress, address, time_.time);
+    RunGuarded([&] { device().OpenURL(address); });
 }
 
 void Engine::Pause(bool pauseStatus) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/device.hpp"
 #include "platform/draw_list.hpp"
 #include "platform/math.hpp"
 #include "platform/object_pool.hpp"
@@ -14,6 +15,8 @@
 #include "platform/scene.hpp"
 #include "platform/scheduler.hpp"
 #include "platform/time.hpp"
+#include "platform/trace.hpp"
+#include "platform/tween.hpp"
 
 namespace platform {
 
@@ -59,6 +62,17 @@ public:
     AudioOut* audio() const { return audio_; }
     void SetAudio(AudioOut* audio) { audio_ = audio; }
 
+    // Device services; a front end sets its own, the default does nothing.
+    Device& device() { return device_ != nullptr ? *device_ : nullDevice_; }
+    void SetDevice(Device* device) { device_ = device; }
+    // One vibration now, and an address opened in the device's browser or store app; both are
+    // also written to the trace.
+    void Vibrate();
+    void OpenURL(const std::string& address);
+
+    Tweens& tweens() { return tweens_; }
+    Trace& trace() { return trace_; }
+
     // The first active camera of the scene, or nullptr.
     Camera* mainCamera() const;
 
@@ -102,6 +116,10 @@ private:
     Screen screen_;
     Store* store_ = nullptr;
     AudioOut* audio_ = nullptr;
+    Device nullDevice_;
+    Device* device_ = nullptr;
+    Tweens tweens_{time_.frameCount};
+    Trace trace_;
     std::deque<Vector2> presses_;
     std::function<bool(Vector2)> interfacePress_;
     std::vector<std::function<void(const Time&)>> frameSystems_;

@@ -23,13 +23,9 @@ public:
     void SetSkin(std::string skinName) { skin_ = std::move(skinName); }
     const std::string& skin() const { return skin_; }
 
-    void SetAnimation(int track, std::string name, bool loop) {
-        if (track != 0) throw ArgumentOutOfRangeError("Only track 0 is played");
-        animation_ = std::move(name);
-        loop_ = loop;
-        time_ = 0;
-        ++starts_;
-    }
+    // Replaces what the track plays and starts the animation from time 0; the start is
+    // written to the engine's trace.
+    void SetAnimation(int track, std::string name, bool loop);
     const std::string& animation() const { return animation_; }
     bool loop() const { return loop_; }
     float animationTime() const { return time_; }

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/component.hpp"
@@ -44,23 +45,35 @@ public:
 };
 
 // A click event: handlers a designer bound on the button by name, and listeners that code
-// adds; code can remove its own listeners without touching the designer's bindings.
+// adds; code can remove its own listeners without touching the designer's bindings. A binding
+// names a method of a component; copies of a template call the copy's component.
 class ClickEvent {
 public:
     using Handler = std::function<void()>;
     struct Binding {
-        std::string name;  // the handler's name, such as "GUIManager.Replay"
-        Handler handler;
+        std::string name;  // the handler's name, such as "Replay"
+        Ref<Component> target;
+        std::function<void(Component&)> call;
     };
 
-    void Bind(std::string name, Handler handler) {
-        bindings_.push_back({std::move(name), std::move(handler)});
+    template <class T>
+    void Bind(std::string name, T& target, void (T::*method)()) {
+        bindings_.push_back({std::move(name), Ref<Component>(&target),
+                             [method](Component& c) { (static_cast<T&>(c).*method)(); }});
     }
     void AddListener(Handler listener) { listeners_.push_back(std::move(listener)); }
     void RemoveAllListeners() { listeners_.clear(); }
     void Invoke() const;
+    void Remap(const ReferenceMap& map) {
+        for (auto& b : bindings_) map(b.target);
+    }
 
     const std::vector<Binding>& bindings() const { return bindings_; }
+    bool IsBoundTo(std::string_view name) const {
+        for (const auto& b : bindings_)
+            if (b.name == name) return true;
+        return false;
+    }
     std::size_t listenerCount() const { return listeners_.size(); }
 
 private:
@@ -78,6 +91,7 @@ public:
     // A press on the button: every binding and listener runs; one that throws is logged and
     // the others still run.
     void Click() { onClick.Invoke(); }
+    void RemapReferences(const ReferenceMap& map) override { onClick.Remap(map); }
 };
 
 // Finds the topmost active button under a canvas point among the scene's buttons.

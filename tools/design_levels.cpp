@@ -1,5 +1,5 @@
 // Designs the fixed level table along a least-moves curve and measures the dealt level rows.
-//
+
 // Build (from the repository root; the tool needs nothing but the solver):
 //   g++ -std=c++20 -O2 -Wall -Wextra -Wpedantic -Werror -I. tools/design_levels.cpp
 //       game/levels/solver.cpp -o /tmp/design_levels   (one command line)
@@ -32,6 +32,7 @@
 #include <fstream>
 #include <iostream>
 #include <limits>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -152,11 +153,10 @@ struct PlanRow {
 // empty boxes from row 3 on. Within a colour count the targets sit in the lower part of what
 // random layouts give (see `survey`), so that the next colour does not bring a jump.
 const std::vector<PlanRow> kPlan = {
-    {2, 1, 3},   {2, 1, 5},   {3, 2, 6},   {3, 2, 7},   {3, 2, 8},   {4, 2, 9},
-    {4, 2, 10},  {4, 2, 11},  {4, 2, 12},  {5, 2, 13},  {5, 2, 14},  {5, 2, 15},
-    {5, 2, 16},  {6, 2, 17},  {6, 2, 18},  {6, 2, 19},  {6, 2, 20},  {7, 2, 21},
-    {7, 2, 22},  {7, 2, 23},  {7, 2, 24},  {8, 2, 25},  {8, 2, 26},  {8, 2, 27},
-    {8, 2, 28},  {9, 2, 29},  {9, 2, 30},  {9, 2, 32},  {10, 2, 34},
+    {2, 1, 3},  {2, 1, 5},  {3, 2, 6},  {3, 2, 7},  {3, 2, 8},   {4, 2, 9},  {4, 2, 10}, {4, 2, 11},
+    {4, 2, 12}, {5, 2, 13}, {5, 2, 14}, {5, 2, 15}, {5, 2, 16},  {6, 2, 17}, {6, 2, 18}, {6, 2, 19},
+    {6, 2, 20}, {7, 2, 21}, {7, 2, 22}, {7, 2, 23}, {7, 2, 24},  {8, 2, 25}, {8, 2, 26}, {8, 2, 27},
+    {8, 2, 28}, {9, 2, 29}, {9, 2, 30}, {9, 2, 32}, {10, 2, 34},
 };
 
 std::string Cell(const std::vector<int>& bottomUp) {
@@ -170,8 +170,8 @@ std::string Cell(const std::vector<int>& bottomUp) {
 // that ends the run of box cells.
 std::string Row(const game::Puzzle& p, int fill) {
     const int total = static_cast<int>(p.boxes.size());
-    std::string s = std::to_string(total - fill) + "," + std::to_string(fill) + "," +
-                    std::to_string(total);
+    std::string s =
+        std::to_string(total - fill) + "," + std::to_string(fill) + "," + std::to_string(total);
     for (int b = 0; b < fill; ++b) s += "," + Cell(p.boxes[b]);
     return s + ",,";
 }
@@ -187,8 +187,8 @@ std::string Board(const game::Puzzle& p) {
     return s;
 }
 
-void Report(int row, const game::Puzzle& p, int colours, const Timed& t) {
-    std::fprintf(stderr, "row %2d: %2zu boxes, %2d colours, %3d moves, %8zu states, %.4f s\n", row,
+void Report(std::FILE* out, int row, const game::Puzzle& p, int colours, const Timed& t) {
+    std::fprintf(out, "row %2d: %2zu boxes, %2d colours, %3d moves, %8zu states, %.4f s\n", row,
                  p.boxes.size(), colours, t.result.minMoves, t.result.statesExplored, t.seconds);
 }
 
@@ -209,8 +209,8 @@ int First(std::vector<std::string> args) {
     std::cout << "empty_box,fill_box,total_box,box1\n";
     // Level 0, the tutorial: lift the lone piece and drop it on the three of its colour.
     const game::Puzzle tutorial{{{0}, {0, 0, 0}}, kCapacity, 1};
-    Report(0, tutorial, 1, TimedSolve(tutorial));
-    std::cout << "0,2,2,0,0~0~0,,\n";
+    Report(stderr, 0, tutorial, 1, TimedSolve(tutorial));
+    std::cout << Row(tutorial, 2) << "\n";
     int status = 0;
     for (std::size_t i = 0; i < kPlan.size(); ++i) {
         const PlanRow& plan = kPlan[i];
@@ -237,7 +237,7 @@ int First(std::vector<std::string> args) {
             std::fprintf(stderr, "row %zu: target %d missed by %d\n", i + 1, plan.target, bestGap);
             status = 1;
         }
-        Report(static_cast<int>(i) + 1, best, plan.fill, bestT);
+        Report(stderr, static_cast<int>(i) + 1, best, plan.fill, bestT);
         std::cout << Row(best, plan.fill) << "\n";
     }
     return status;
@@ -274,24 +274,23 @@ int Curve(std::vector<std::string> args) {
         p.capacity = kCapacity;
         p.boxesToComplete = r == 0 ? 1 : fill;  // level 0 is won by one done box
         p.boxes.assign(total, {});
-        std::vector<bool> seen(10, false);
+        std::set<int> colours;
         for (int b = 0; b < fill; ++b) {
             std::stringstream s(cells.at(3 + b));
             std::string id;
             while (std::getline(s, id, '~')) p.boxes[b].push_back(std::stoi(id));
             std::reverse(p.boxes[b].begin(), p.boxes[b].end());
-            for (int c : p.boxes[b]) seen.at(c) = true;
+            colours.insert(p.boxes[b].begin(), p.boxes[b].end());
         }
         const Timed t = TimedSolve(p);
         if (t.result.solvability != game::Solvability::Solvable) {
-            std::fprintf(stderr, "row %zu: %s\n", r,
-                         t.result.solvability == game::Solvability::Unsolvable ? "unsolvable"
-                                                                                : "unknown");
+            std::fprintf(
+                stderr, "row %zu: %s\n", r,
+                t.result.solvability == game::Solvability::Unsolvable ? "unsolvable" : "unknown");
             status = 1;
             continue;
         }
-        Report(static_cast<int>(r), p, static_cast<int>(std::count(seen.begin(), seen.end(), true)),
-               t);
+        Report(stdout, static_cast<int>(r), p, static_cast<int>(colours.size()), t);
     }
     return status;
 }
@@ -322,10 +321,10 @@ int Deals(std::vector<std::string> args) {
                 moves.push_back(t.result.minMoves);
             } else {
                 unknown += t.result.solvability == game::Solvability::Unknown;
-                std::fprintf(stderr, "level %zu, deal %d: %s after %zu states: %s\n", 30 + r, d,
-                             t.result.solvability == game::Solvability::Unknown ? "unknown"
-                                                                                : "unsolvable",
-                             t.result.statesExplored, Board(p).c_str());
+                std::fprintf(
+                    stderr, "level %zu, deal %d: %s after %zu states: %s\n", 30 + r, d,
+                    t.result.solvability == game::Solvability::Unknown ? "unknown" : "unsolvable",
+                    t.result.statesExplored, Board(p).c_str());
             }
         }
         std::sort(moves.begin(), moves.end());

@@ -15,6 +15,7 @@
 #include "platform/json.hpp"
 #include "platform/log.hpp"
 #include "platform/native/file_medium.hpp"
+#include "platform/ui.hpp"
 
 namespace cli {
 namespace {
@@ -169,12 +170,32 @@ void Session::Call(const std::string& name, std::ostream& out) {
         {"setUpRandomList", [&] { data.setUpRandomList(); return Json(); }},
         {"availableRandomList", [&] { return Json(data.availableRandomList()); }},
         {"SetBackground", [&] { data.SetBackground(play.numberCols); return Json(); }},
-        {"AddOneBox", [&] { data.AddOneBox(); return Json(); }},
+        {"AddOneBox", [&] { play.AddOneBox(); return Json(); }},
+        {"isCancelHandle", [&] { return Json(play.isCancelHandle()); }},
+        {"SaveLastMove", [&] { play.SaveLastMove(); return Json(); }},
+        {"ResetPeeking", [&] { play.ResetPeeking(); return Json(); }},
+        {"RewindPlay", [&] { play.RewindPlay(); return Json(); }},
+        {"Winning", [&] { play.Winning(); return Json(); }},
+        {"NextLevel", [&] { play.NextLevel(); return Json(); }},
+        {"Replay", [&] { play.Replay(); return Json(); }},
     };
     auto it = operations.find(name);
     if (it == operations.end()) throw UsageError("no operation named " + name);
     const Json result = it->second();
     if (!result.is_null()) out << Json{{"call", name}, {"result", result}}.dump() << '\n';
+}
+
+void Session::Click(const std::string& name, std::ostream&) {
+    // A press where the player would press: the centre of the showing button bound to that
+    // handler (or named so, for the consent panel's buttons).
+    platform::Button* target = nullptr;
+    for (platform::Button* b : engine_->scene().FindObjectsOfType<platform::Button>())
+        if (b->onClick.IsBoundTo(name) || b->gameObject().name() == name)
+            if (target == nullptr || b->order > target->order) target = b;
+    if (target == nullptr) throw UsageError("no button bound to " + name + " is showing");
+    const platform::Vector2 p = engine_->ScreenPoint(target->rect.center);
+    engine_->Press(p.x, p.y);
+    engine_->Tick(kFrame);
 }
 
 void Session::Execute(const std::vector<std::string>& w, std::ostream& out) {
@@ -230,6 +251,10 @@ void Session::Execute(const std::vector<std::string>& w, std::ostream& out) {
         RequireStarted();
         engine_->Press(static_cast<float>(Number(w[1], "x")), static_cast<float>(Number(w[2], "y")));
         engine_->Tick(kFrame);
+    } else if (cmd == "click") {
+        args(1);
+        RequireStarted();
+        Click(w[1], out);
     } else if (cmd == "call") {
         args(1);
         RequireStarted();

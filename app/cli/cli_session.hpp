@@ -43,6 +43,7 @@ private:
     void Start();
     void RequireStarted() const;
     void Call(const std::string& name, std::ostream& out);
+    void Click(const std::string& name, std::ostream& out);
 
     Options options_;
     std::unique_ptr<platform::StorageMedium> medium_;

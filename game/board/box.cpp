@@ -3,7 +3,9 @@
 
 #include "game/board/game_play_controller.hpp"
 #include "game/flow/game_controller.hpp"
+#include "game/flow/game_manager.hpp"
 #include "game/presentation/mimlet.hpp"
+#include "game/ui/gui_manager.hpp"
 #include "platform/engine.hpp"
 
 namespace game {
@@ -62,6 +64,86 @@ bool Box::isDoneBox() const {
     for (const auto& piece : mimletStack)
         if (piece->id != c) return false;
     return true;
+}
+
+namespace {
+// Every piece flight is two legs of this many seconds.
+constexpr float kLeg = 0.25f;
+}  // namespace
+
+void Box::OnPointerDown() {
+    GamePlayController& g = *gpc;
+    if (isDoneBox()) return;
+    GUIManager& gui = platform::Deref(GUIManager::Instance());
+    if (gui.menuPanel->activeSelf()) return;
+    if (gui.winningCanvasPanel->activeSelf()) return;
+    GameManager& gm = platform::Deref(GameManager::Instance());
+    if (gm.currentLevel == 0) {
+        // The tutorial never lets a piece be lifted from the box of three.
+        if (mimletStack.Count() == 3 && !g.currentBox) return;
+        if (!g.currentBox)
+            GameController::Ins->SetHandToSelectedBox();
+        else
+            GameController::Ins->SetHandToCurrentBox();
+    }
+    if (g.IsPeeking()) {
+        g.currentBox->TurnOffEffectRight();
+        g.selectedBox = platform::Ref<Box>(this);
+        if (g.isCancelHandle()) {
+            g.selectedMimlet->BackIntoPosition(kLeg, kLeg);
+            gui.PlayWrongPick();
+            TurnOnEffectWrong();
+        } else {
+            moveItem(*g.currentBox, *g.selectedBox, *g.selectedMimlet);
+            g.SaveLastMove();
+        }
+        g.IsPeeking(false);
+        g.selectedBox = nullptr;
+        g.selectedMimlet = nullptr;
+        g.currentBox = nullptr;
+    } else if (isEmptyBox()) {
+        gui.PlayWrongPick();
+        TurnOnEffectWrong();
+    } else {
+        chooseItem();
+    }
+    if (isDoneBox()) {
+        if (gm.currentLevel == 0) {
+            GameController::Ins->RemoveTutorialHand();
+            GameController::Ins->isTutorialLevel = false;
+        }
+        gui.Vibrating();
+        ps->Play();
+        gui.PlaySolveSound();
+        g.Winning();
+    }
+}
+
+void Box::chooseItem() {
+    GamePlayController& g = *gpc;
+    g.selectedMimlet = mimletStack.Peek();
+    g.currentBox = platform::Ref<Box>(this);
+    g.IsPeeking(true);
+    g.selectedMimlet->PlayAnimation(anim::Pick);
+    TurnOnEffectRight();
+    platform::Deref(GUIManager::Instance()).PlayClickBoxSound();
+}
+
+void Box::moveItem(Box& /*currentBox*/, Box& targetBox, Mimlet& /*mimlet*/) {
+    GamePlayController& g = *gpc;
+    Box& source = *g.currentBox;
+    Box& destination = *g.selectedBox;
+    Mimlet& piece = *g.selectedMimlet;
+    destination.mimletStack.Push(platform::Ref<Mimlet>(&piece));
+    const std::size_t n = static_cast<std::size_t>(destination.mimletStack.Count());
+    const platform::Vector3 p1 = targetBox.topBox->position();
+    const platform::Vector3 p2 = targetBox.targets.at(n - 1)->position();
+    piece.MoveToTarget(kLeg, p1, p2, kLeg);
+    // Keeping the world position lets the flight just started go on undisturbed.
+    piece.gameObject().SetParent(destination.targets.at(n - 1).Get(), true);
+    source.mimletStack.Pop();
+    piece.Toptarget(destination.topBox->position());
+    platform::Deref(GUIManager::Instance()).PlayFallingSound();
 }
 
 void Box::TurnOnEffectWrong() { wrongEffect->Play(); }

@@ -47,6 +47,12 @@ public:
     const platform::Ref<platform::ParticleEffect>& particles() const { return ps; }
     const platform::Ref<GamePlayController>& playController() const { return gpc; }
 
+    // The move rule: a press on this box lifts, drops, sends back, refuses or is ignored.
+    void OnPointerDown() override;
+    // Carries out the drop the play controller's selection describes; of the arguments only
+    // targetBox is read (it is the selection's destination).
+    void moveItem(Box& currentBox, Box& targetBox, Mimlet& mimlet);
+
     void Start() override;
     void RemapReferences(const platform::ReferenceMap& map) override;
 
@@ -55,6 +61,7 @@ public:
 
 private:
     bool isEmptyBox() const { return mimletStack.Empty(); }
+    void chooseItem();
     bool canPeeking() const;
 
     int id = 0;

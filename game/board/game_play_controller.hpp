@@ -36,7 +36,29 @@ public:
     // The board is won when exactly maxCols boxes are done (more does not win).
     bool isWinning() const;
 
+    // True when the lifted piece may not go on selectedBox: full, its own box, or another
+    // top colour. Any piece may go into an empty box.
+    bool isCancelHandle() const;
+    void SaveLastMove();
+    void ResetPeeking();
+
+    // Takes back the newest move and spends one rewind.
+    void RewindPlay();
+    // The extra box, once per level and never on the first level.
+    void AddOneBox();
+
+    // After a drop that completed a box: when the board is won, the level is advanced and
+    // saved at once, and two seconds later the board is cleared and a panel opens.
+    void Winning();
+    void NextLevel();
+    // The level again from scratch, with the same level number.
+    void Replay();
+
 private:
+    void ResetAndUpdateGameManager();
+    bool isGetToDestinationLevel() const;
+    void SetDefault();
+
     bool isPeeking = false;
 };
 

@@ -6,6 +6,7 @@
 #include <bit>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace game {
 namespace {
@@ -19,8 +20,12 @@ using Codes = std::array<Code, kSolverMaxBoxes>;
 constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 constexpr std::uint32_t kClosed = 0x80000000u;
 
-int Length(Code c) { return (std::bit_width(c) + 3) / 4; }
-int Slot(Code c, int s) { return static_cast<int>((c >> (4 * s)) & 0xF); }
+int Length(Code c) {
+    return (std::bit_width(c) + 3) / 4;
+}
+int Slot(Code c, int s) {
+    return static_cast<int>((c >> (4 * s)) & 0xF);
+}
 
 // Descending order keeps empty boxes (code 0) at the end, so the first `n` entries of a sorted
 // array are the boxes that are not done. Insertion sort: at most two entries are out of place.
@@ -274,7 +279,7 @@ private:
                 }
             }
         }
-        if (stored_ >= limits_.maxStates) {
+        if (stored_ >= limits_.maxStates || stored_ >= kNone) {
             capHit_ = SolveCap::States;
             return Interned::Full;
         }

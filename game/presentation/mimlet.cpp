@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/engine.hpp"
 #include "platform/errors.hpp"
 
 namespace game {
@@ -16,5 +17,44 @@ void Mimlet::SetUp(int id_, bool /*isStand*/) {
 }
 
 void Mimlet::PlayAnimation(const char* name, bool loop) { _animation->SetAnimation(0, name, loop); }
+
+void Mimlet::MoveToTarget(float startTime, platform::Vector3 target1, platform::Vector3 target2,
+                          float fixTime) {
+    platform::GameObject& self = gameObject();
+    const platform::Ref<Mimlet> me(this);
+    _sequence = engine().tweens().NewSequence();
+    _sequence->AppendMove(self, toptarget, startTime)
+        .AppendCallback([me, target1] {
+            if (me) me->gameObject().SetPosition(target1);
+        })
+        .AppendCallback([me] {
+            if (me) me->PlayAnimation(anim::Fall);
+        })
+        .AppendMove(self, target2, fixTime)
+        .AppendCallback([me] {
+            if (me) me->PlayAnimation(anim::Idle);
+        });
+    _sequence->Restart();
+}
+
+void Mimlet::BackIntoPosition(float /*startTime*/, float fixTime) {
+    platform::GameObject& self = gameObject();
+    const platform::Vector3 slot = self.parent() != nullptr ? self.parent()->position() : self.position();
+    _sequence = engine().tweens().NewSequence();
+    _sequence->AppendMove(self, slot, fixTime);
+    _sequence->Restart();
+    PlayAnimation(anim::Fall);
+}
+
+void Mimlet::MoveToTop(float /*startTime*/, float fixTime) {
+    _sequence = engine().tweens().NewSequence();
+    _sequence->AppendMove(gameObject(), toptarget, fixTime);
+    _sequence->Restart();
+}
+
+void Mimlet::OnDespawn() {
+    engine().tweens().KillTweensOf(gameObject());
+    _sequence.reset();
+}
 
 }  // namespace game

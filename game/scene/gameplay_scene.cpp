@@ -9,7 +9,9 @@
 #include "game/levels/graphic_controller.hpp"
 #include "game/presentation/mimlet.hpp"
 #include "game/scene/art.hpp"
+#include "game/ui/gdpr.hpp"
 #include "game/ui/gui_manager.hpp"
+#include "game/ui/rating_review_manager.hpp"
 #include "platform/camera.hpp"
 #include "platform/effects.hpp"
 #include "platform/skeleton.hpp"
@@ -102,20 +104,66 @@ platform::Image& AddImage(platform::TemplateStore& t, GameObject& parent, const 
     return image;
 }
 
+// A button: its picture, its pressable rectangle, and the handler a designer bound to it.
+template <class T>
+platform::Button& AddButton(platform::TemplateStore& t, GameObject& parent, const char* name,
+                            platform::CanvasRect rect, const char* sprite, int order, T& target,
+                            void (T::*handler)(), const char* handlerName) {
+    platform::Image& image = AddImage(t, parent, name, rect, sprite, order);
+    auto& button = image.gameObject().AddComponent<platform::Button>();
+    button.rect = rect;
+    button.order = order;
+    button.onClick.Bind(handlerName, target, handler);
+    return button;
+}
+
+// A panel's backing picture, which also catches presses so that nothing under it is pressed.
+void AddPanelBack(platform::TemplateStore& t, GameObject& panel, platform::CanvasRect rect,
+                  const char* sprite, int order) {
+    platform::Image& back = AddImage(t, panel, "Back", rect, sprite, order);
+    auto& blocker = back.gameObject().AddComponent<platform::Button>();
+    blocker.rect = rect;
+    blocker.order = order;
+}
+
+// The consent panel belongs to the interface's canvas, closed; the menu's privacy button opens
+// it and its answers close it again. Those are designer bindings: the code gives its buttons no
+// behaviour, and no code refers to the panel.
+void ConsentPanel(platform::TemplateStore& t, GameObject& canvas, GameObject& menu) {
+    GameObject& panel = t.Create("ConsentPanel", &canvas);
+    auto& panelSwitch = panel.AddComponent<PanelSwitch>();
+    panelSwitch.panel = Ref<GameObject>(&panel);
+    AddPanelBack(t, panel, {{540, 960}, {1080, 1920}}, art::PanelConsent, 60);
+    AddText(t, panel, "Message", {{540, 1200}, {860, 300}}, 56, 61).text =
+        "Mimlet Sort keeps your progress on this device only.";
+    auto& showPP = AddImage(t, panel, "ShowPP", {{540, 980}, {460, 130}}, art::ButtonPrivacy, 61)
+                       .gameObject()
+                       .AddComponent<platform::Button>();
+    showPP.rect = {{540, 980}, {460, 130}};
+    showPP.order = 61;
+    auto& gdpr = panel.AddComponent<GDPR>();
+    gdpr.ShowPP = Ref<platform::Button>(&showPP);
+    gdpr.Accept = Ref<platform::Button>(&AddButton(t, panel, "Accept", {{360, 760}, {300, 150}}, art::ButtonAccept, 61, panelSwitch, &PanelSwitch::Close, "Close"));
+    gdpr.Cancle = Ref<platform::Button>(&AddButton(t, panel, "Cancle", {{720, 760}, {300, 150}}, art::ButtonCancel, 61, panelSwitch, &PanelSwitch::Close, "Close"));
+    panel.SetActive(false);
+    AddButton(t, menu, "PrivacyButton", {{540, 380}, {360, 120}}, art::ButtonPrivacy, 31, panelSwitch, &PanelSwitch::Open, "Open");
+}
+
 void GuiManagerTemplate(platform::TemplateStore& t) {
     GameObject& root = t.Create("GUIManager");
     auto& gui = root.AddComponent<GUIManager>();
+    using G = GUIManager;
 
     GameObject& play = t.Create("GamePlayPanel", &root);
     gui.gamePlayPanel = Ref<GameObject>(&play);
     gui.levelText = Ref<platform::Text>(&AddText(t, play, "LevelText", {{540, 1790}, {600, 110}}, 72, 10));
-    AddImage(t, play, "RewindButton", {{150, 150}, {170, 170}}, art::ButtonRewind, 10);
-    gui.rewindText = Ref<platform::Text>(&AddText(t, play, "RewindText", {{205, 205}, {70, 70}}, 40, 11));
-    AddImage(t, play, "ReplayButton", {{390, 150}, {170, 170}}, art::ButtonReplay, 10);
-    AddImage(t, play, "AddBoxButton", {{690, 150}, {170, 170}}, art::ButtonAddBox, 10);
-    AddImage(t, play, "MenuButton", {{930, 1790}, {130, 130}}, art::ButtonMenu, 10);
+    AddButton(t, play, "MenuButton", {{960, 1790}, {130, 130}}, art::ButtonMenu, 10, gui, &G::ActivatingMenu, "ActivatingMenu");
+    AddButton(t, play, "RewindButton", {{170, 150}, {180, 180}}, art::ButtonRewind, 10, gui, &G::Rewind, "Rewind");
+    gui.rewindText = Ref<platform::Text>(&AddText(t, play, "RewindText", {{232, 212}, {70, 70}}, 40, 12));
+    AddButton(t, play, "ReplayButton", {{410, 150}, {180, 180}}, art::ButtonReplay, 10, gui, &G::Replay, "Replay");
+    AddButton(t, play, "AddBoxButton", {{650, 150}, {180, 180}}, art::ButtonAddBox, 10, gui, &G::WatchVideo3, "WatchVideo3");
     GameObject& video = t.Create("VideoGO", &play);
-    AddImage(t, video, "VideoButton", {{150, 330}, {170, 120}}, art::ButtonVideo, 12);
+    AddButton(t, video, "VideoButton", {{890, 150}, {180, 180}}, art::ButtonVideo, 10, gui, &G::WatchVideo2, "WatchVideo2");
     video.SetActive(false);
     gui.videoGO = Ref<GameObject>(&video);
     GameObject& price = t.Create("PriceGO", &play);
@@ -123,15 +171,22 @@ void GuiManagerTemplate(platform::TemplateStore& t) {
     gui.priceGO = Ref<GameObject>(&price);
 
     GameObject& menu = t.Create("MenuPanel", &root);
-    AddImage(t, menu, "MenuBack", {{540, 960}, {820, 900}}, art::PanelMenu, 30);
-    gui.soundImg = Ref<platform::Image>(&AddImage(t, menu, "SoundIcon", {{380, 960}, {200, 200}}, art::SoundOn, 31));
-    gui.vibrateImg = Ref<platform::Image>(&AddImage(t, menu, "VibrateIcon", {{700, 960}, {200, 200}}, art::VibrateOn, 31));
+    AddPanelBack(t, menu, {{540, 960}, {1080, 1920}}, art::PanelMenu, 30);
+    AddText(t, menu, "Title", {{540, 1380}, {600, 100}}, 72, 31).text = "Menu";
+    gui.soundImg = Ref<platform::Image>(AddButton(t, menu, "SoundSwitch", {{380, 1100}, {220, 220}}, art::SoundOn, 31, gui, &G::TurnOnOffSound, "TurnOnOffSound").gameObject().GetComponent<platform::Image>());
+    gui.vibrateImg = Ref<platform::Image>(AddButton(t, menu, "VibrateSwitch", {{700, 1100}, {220, 220}}, art::VibrateOn, 31, gui, &G::TurnOnOffVibrate, "TurnOnOffVibrate").gameObject().GetComponent<platform::Image>());
+    AddButton(t, menu, "ShopButton", {{300, 820}, {200, 160}}, art::ButtonShop, 31, gui, &G::Shopping, "Shopping");
+    AddButton(t, menu, "RemoveAdsButton", {{540, 820}, {200, 160}}, art::ButtonRemoveAds, 31, gui, &G::RemoveAds, "RemoveAds");
+    AddButton(t, menu, "GiftButton", {{780, 820}, {200, 160}}, art::ButtonGift, 31, gui, &G::GivenGift, "GivenGift");
+    AddButton(t, menu, "CloseButton", {{540, 560}, {360, 150}}, art::ButtonClose, 31, gui, &G::HideMenu, "HideMenu");
     menu.SetActive(false);
     gui.menuPanel = Ref<GameObject>(&menu);
+    ConsentPanel(t, root, menu);
 
     GameObject& winning = t.Create("WinningCanvasPanel", &root);
-    AddImage(t, winning, "WinningBack", {{540, 1000}, {860, 760}}, art::PanelWinning, 40);
-    AddImage(t, winning, "NextButton", {{540, 800}, {420, 170}}, art::ButtonNext, 41);
+    AddPanelBack(t, winning, {{540, 960}, {1080, 1920}}, art::PanelWinning, 40);
+    AddText(t, winning, "Title", {{540, 1250}, {700, 120}}, 90, 41).text = "Well sorted!";
+    AddButton(t, winning, "NextButton", {{540, 800}, {420, 170}}, art::ButtonNext, 41, gui, &G::NextLevel, "NextLevel");
     winning.SetActive(false);
     gui.winningCanvasPanel = Ref<GameObject>(&winning);
 
@@ -140,18 +195,44 @@ void GuiManagerTemplate(platform::TemplateStore& t) {
     gui.sound = Ref<platform::AudioSource>(&source);
     gui.allSound = {Ref<platform::AudioSource>(&source)};
     for (const char* clip : art::SoundClips) gui.soundList.push_back({clip});
-    gui.soundImgSprite = {{art::SoundOff, {200, 200}}, {art::SoundOn, {200, 200}}};
-    gui.vibrateImgSprite = {{art::VibrateOff, {200, 200}}, {art::VibrateOn, {200, 200}}};
+    gui.soundImgSprite = {{art::SoundOff, {220, 220}}, {art::SoundOn, {220, 220}}};
+    gui.vibrateImgSprite = {{art::VibrateOff, {220, 220}}, {art::VibrateOn, {220, 220}}};
     t.Register("Managers/GUIManager", root);
 }
+
+void RatingReviewManagerTemplate(platform::TemplateStore& t, const StorePage& page) {
+    GameObject& root = t.Create("RatingReviewManager");
+    auto& rating = root.AddComponent<RatingReviewManager>();
+    using R = RatingReviewManager;
+    rating.storePage = page;
+
+    GameObject& ask = t.Create("RatingReviewPanel", &root);
+    AddPanelBack(t, ask, {{540, 960}, {1080, 1920}}, art::PanelRating, 50);
+    AddText(t, ask, "Question", {{540, 1200}, {800, 200}}, 64, 51).text = "Enjoying Mimlet Sort?";
+    AddButton(t, ask, "RateButton", {{360, 820}, {300, 160}}, art::ButtonRate, 51, rating, &R::GoToRate, "GoToRate");
+    AddButton(t, ask, "DeclineButton", {{720, 820}, {300, 160}}, art::ButtonDecline, 51, rating, &R::DontRate, "DontRate");
+    ask.SetActive(false);
+    rating.ratingReviewPanel = Ref<GameObject>(&ask);
+
+    GameObject& sorry = t.Create("SorryReviewPanel", &root);
+    AddPanelBack(t, sorry, {{540, 960}, {1080, 1920}}, art::PanelSorry, 50);
+    AddText(t, sorry, "Message", {{540, 1200}, {800, 200}}, 64, 51).text = "Thanks all the same!";
+    AddButton(t, sorry, "ContinueButton", {{540, 820}, {360, 160}}, art::ButtonNext, 51, rating, &R::MoveToWinningCanvas, "MoveToWinningCanvas");
+    sorry.SetActive(false);
+    rating.sorryReviewPanel = Ref<GameObject>(&sorry);
+    t.Register("Managers/RatingReviewManager", root);
+}
+
 }  // namespace
 
-void BuildGameplayScene(platform::Engine& engine, const LevelTables& tables) {
+void BuildGameplayScene(platform::Engine& engine, const LevelTables& tables,
+                        const StorePage& storePage) {
     platform::TemplateStore& t = engine.templates();
     GameObject& piece = MimletTemplate(t);
     GameObject& boxTemplate = BoxTemplate(t, *piece.GetComponent<Mimlet>());
     GameManagerTemplate(t, tables);
     GuiManagerTemplate(t);
+    RatingReviewManagerTemplate(t, storePage);
 
     platform::Scene& scene = engine.scene();
     scene.BeginLoad();

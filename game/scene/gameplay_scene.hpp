@@ -2,6 +2,7 @@
 #pragma once
 
 #include "game/levels/level_table_loader.hpp"
+#include "game/ui/rating_review_manager.hpp"
 #include "platform/engine.hpp"
 
 namespace game {
@@ -23,6 +24,8 @@ inline constexpr const char* Mimlet = "Prefabs/Mimlet";
 
 // Registers the templates and creates the scene's objects with their designer values; the
 // creation steps run at the end, and the start steps on the first frame.
-void BuildGameplayScene(platform::Engine& engine, const LevelTables& tables);
+// `storePage` is where the rating prompt sends the player.
+void BuildGameplayScene(platform::Engine& engine, const LevelTables& tables,
+                        const StorePage& storePage = {});
 
 }  // namespace game

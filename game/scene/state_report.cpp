@@ -10,7 +10,11 @@
 #include "game/levels/data_controller.hpp"
 #include "game/levels/graphic_controller.hpp"
 #include "game/presentation/mimlet.hpp"
+#include "game/persistence/saved_keys.hpp"
 #include "game/scene/art.hpp"
+#include "game/ui/gui_manager.hpp"
+#include "game/ui/rating_review_manager.hpp"
+#include "platform/store.hpp"
 #include "platform/camera.hpp"
 #include "platform/log.hpp"
 #include "toolkit/game_helper.hpp"
@@ -35,6 +39,103 @@ Json Boxes(const GamePlayController& play) {
         boxes.push_back(Json{{"pieces", pieces}, {"x", Rounded(p.x)}, {"y", Rounded(p.y)}, {"z", Rounded(p.z)}, {"done", done}});
     }
     return boxes;
+}
+}  // namespace
+
+namespace {
+bool Active(const platform::Ref<platform::GameObject>& o) { return o && o->activeSelf(); }
+
+// Where a traced effect happened: the box and slot of the piece (or box) it played on.
+std::pair<int, int> BoxAndSlot(const GamePlayController* play, const platform::TraceEvent& e) {
+    if (play == nullptr) return {-1, -1};
+    const auto& boxes = play->GraphicController->Boxes;
+    for (std::size_t b = 0; b < boxes.size(); ++b) {
+        if (!boxes[b]) continue;
+        const platform::GameObject* boxObject = &boxes[b]->gameObject();
+        for (std::size_t k = 0; k < e.lineage.size(); ++k) {
+            if (e.lineage[k].Raw() != boxObject) continue;
+            int slot = -1;
+            if (k >= 1) {
+                const auto& targets = boxes[b]->Targets();
+                for (std::size_t s = 0; s < targets.size(); ++s)
+                    if (targets[s].Raw() == e.lineage[k - 1].Raw()) slot = static_cast<int>(s);
+            }
+            return {static_cast<int>(b), slot};
+        }
+    }
+    return {-1, -1};
+}
+
+Json Events(platform::Engine& engine, const GamePlayController* play, const GUIManager* gui) {
+    Json events = Json::array();
+    for (const auto& e : engine.trace().Take()) {
+        Json j;
+        switch (e.kind) {
+            case platform::TraceKind::Sound: {
+                int index = -1;
+                if (gui != nullptr)
+                    for (std::size_t i = 0; i < gui->soundList.size(); ++i)
+                        if (gui->soundList[i].name == e.name) index = static_cast<int>(i);
+                j = Json{{"type", "sound"}, {"index", index}, {"volume", e.volume}};
+                break;
+            }
+            case platform::TraceKind::Vibration: j = Json{{"type", "vibrate"}}; break;
+            case platform::TraceKind::OpenAddress: j = Json{{"type", "open"}, {"address", e.name}}; break;
+            case platform::TraceKind::Animation: {
+                const auto [b, slot] = BoxAndSlot(play, e);
+                j = Json{{"type", "animation"}, {"box", b}, {"slot", slot}, {"name", e.name}};
+                break;
+            }
+            case platform::TraceKind::Particles: {
+                j = Json{{"type", "particles"}, {"box", BoxAndSlot(play, e).first}};
+                break;
+            }
+            case platform::TraceKind::Clip: {
+                j = Json{{"type", "wrong"}, {"box", BoxAndSlot(play, e).first}};
+                break;
+            }
+        }
+        j["time"] = std::round(e.time * 1e6) / 1e6;
+        events.push_back(std::move(j));
+    }
+    return events;
+}
+
+void AddInterface(Json& state, platform::Engine& engine, const GamePlayController* play) {
+    GUIManager* gui = GUIManager::ExistingInstance();
+    RatingReviewManager* rating = RatingReviewManager::ExistingInstance();
+    GameManager* gm = GameManager::ExistingInstance();
+    GameController* gc = GameController::Ins.Get();
+    if (gui != nullptr) {
+        state["caption"] = gui->levelText ? gui->levelText->text : "";
+        state["rewindText"] = gui->rewindText ? gui->rewindText->text : "";
+        Json volumes = Json::array();
+        for (const auto& s : gui->allSound) volumes.push_back(s ? s->volume : 0.0f);
+        state["sound"] = Json{{"on", gui->isSoundTurnOn}, {"volumes", volumes}};
+        state["vibrate"] = gui->canVibrate;
+        state["icons"] = Json{{"sound", gui->soundImg ? gui->soundImg->sprite.name : ""},
+                              {"vibrate", gui->vibrateImg ? gui->vibrateImg->sprite.name : ""}};
+    }
+    if (gm != nullptr) state["rewinds"] = engine.store().GetInt(keys::Rewind, keys::kDefaultRewinds);
+    state["panels"] = Json{{"menu", gui != nullptr && Active(gui->menuPanel)},
+                           {"winning", gui != nullptr && Active(gui->winningCanvasPanel)},
+                           {"video", gui != nullptr && Active(gui->videoGO)},
+                           {"rating", rating != nullptr && Active(rating->ratingReviewPanel)},
+                           {"sorry", rating != nullptr && Active(rating->sorryReviewPanel)}};
+    if (gc != nullptr && gc->tutorialHand) {
+        const platform::Vector3 p = gc->tutorialHand->position();
+        state["hand"] = Json{{"exists", true}, {"x", Rounded(p.x)}, {"y", Rounded(p.y)}};
+    } else {
+        state["hand"] = Json{{"exists", false}};
+    }
+    Json selected = nullptr;
+    if (play != nullptr && play->currentBox) {
+        const auto& boxes = play->GraphicController->Boxes;
+        for (std::size_t b = 0; b < boxes.size(); ++b)
+            if (boxes[b] == play->currentBox) selected = static_cast<int>(b);
+    }
+    state["selected"] = selected;
+    state["events"] = Events(engine, play, gui);
 }
 }  // namespace
 
@@ -69,6 +170,7 @@ platform::Json StateReport(platform::Engine& engine) {
         state["randomList"] = play->DataController->randomList;
     }
     state["isAddBox"] = gm != nullptr && gm->isAddBox;
+    AddInterface(state, engine, play);
     state["isTutorialLevel"] = gc != nullptr && gc->isTutorialLevel;
     Json log = Json::array();
     for (const auto& entry : platform::Log::Take())

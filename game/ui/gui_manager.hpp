@@ -31,8 +31,34 @@ public:
     bool isSoundTurnOn = true;
     bool canVibrate = true;
 
+    // Button handlers; most begin with the click sound.
     void SetDefaultGUI();
+    void ActivatingMenu();
+    void HideMenu();
     void EnableWatchingVideo();
+    void WatchVideo1();
+    void WatchVideo2();
+    void WatchVideo3();
+    void AddOneBox();
+    void Replay();
+    void Rewind();
+    void Shopping();
+    void RemoveAds();
+    void GivenGift();
+    void TurnOnOffSound();
+    void TurnOnOffVibrate();
+    void ActivatingWinningCanvas();
+    void EndWinningCanvas();
+    void NextLevel();
+
+    // The five effects, each one shot on `sound`; silence comes from the switch's volumes.
+    void PlayClickBoxSound();
+    void PlayFallingSound();
+    void PlaySolveSound();
+    void PlayWinningSound();
+    void PlayWrongPick();
+    // One vibration half a second of game time later, if vibration is on now.
+    void Vibrating();
 
     void RemapReferences(const platform::ReferenceMap& map) override {
         map.All(gamePlayPanel, menuPanel, winningCanvasPanel, videoGO, priceGO, levelText,
@@ -40,6 +66,8 @@ public:
     }
 
 private:
+    bool isEnbleToRewind() const;
+    void Play(std::size_t index);
     void ApplySoundState();
     void ApplyVibrateState();
 };

@@ -23,8 +23,8 @@ bool Done(const std::vector<int>& box, int capacity) {
 }
 
 int DoneCount(const Boxes& boxes, int capacity) {
-    return static_cast<int>(
-        std::count_if(boxes.begin(), boxes.end(), [&](const auto& b) { return Done(b, capacity); }));
+    return static_cast<int>(std::count_if(boxes.begin(), boxes.end(),
+                                          [&](const auto& b) { return Done(b, capacity); }));
 }
 
 // The tap rules as the player meets them: a done box ignores taps, an empty box gives nothing
@@ -51,8 +51,8 @@ bool Apply(Boxes& boxes, int capacity, int target, int from, int to) {
     for (std::size_t i = 0; i < moves.size(); ++i) {
         const auto [from, to] = moves[i];
         if (!Legal(boxes, p.capacity, from, to))
-            return ::testing::AssertionFailure() << "move " << i << " (" << from << " -> " << to
-                                                 << ") is not legal";
+            return ::testing::AssertionFailure()
+                   << "move " << i << " (" << from << " -> " << to << ") is not legal";
         const bool won = Apply(boxes, p.capacity, p.boxesToComplete, from, to);
         if (won != (i + 1 == moves.size()))
             return ::testing::AssertionFailure()
@@ -90,7 +90,9 @@ struct KnownCase {
     int minMoves;  // -1: no solution
 };
 
-void PrintTo(const KnownCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const KnownCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SolverKnown : public ::testing::TestWithParam<KnownCase> {};
 
@@ -223,12 +225,12 @@ TEST(Solver, LimitsGiveUnknown) {
 
 TEST(Solver, RejectsBoardsOutsideItsBounds) {
     const Puzzle bad[] = {
-        {{{0, 0, 0}}, 2, 1},                      // more pieces than the capacity
-        {{{-1}}, 4, 1},                           // negative colour
-        {{{kSolverMaxColour + 1}}, 4, 1},         // colour beyond four bits
-        {{{0}}, 0, 1},                            // no capacity
-        {{{0}}, 4, -1},                           // negative target
-        {Boxes(kSolverMaxBoxes + 1), 4, 1},       // too many boxes
+        {{{0, 0, 0}}, 2, 1},                 // more pieces than the capacity
+        {{{-1}}, 4, 1},                      // negative colour
+        {{{kSolverMaxColour + 1}}, 4, 1},    // colour beyond four bits
+        {{{0}}, 0, 1},                       // no capacity
+        {{{0}}, 4, -1},                      // negative target
+        {Boxes(kSolverMaxBoxes + 1), 4, 1},  // too many boxes
     };
     for (const auto& p : bad) EXPECT_THROW(Solve(p), std::invalid_argument);
 }

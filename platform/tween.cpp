@@ -1,0 +1,108 @@
+// Tween sequences.
+#include "platform/tween.hpp"
+
+#include <algorithm>
+
+#include "platform/scene.hpp"
+
+namespace platform {
+
+float EaseOutQuad(float t) { return t * (2 - t); }
+
+Sequence& Sequence::AppendMove(GameObject& target, Vector3 to, float duration) {
+    steps_.push_back({Ref<GameObject>(&target), to, duration, nullptr});
+    return *this;
+}
+
+Sequence& Sequence::AppendCallback(std::function<void()> callback) {
+    steps_.push_back({nullptr, {}, 0, std::move(callback)});
+    return *this;
+}
+
+float Sequence::Duration() const {
+    float d = 0;
+    for (const auto& s : steps_) d += s.duration;
+    return d;
+}
+
+void Sequence::Restart() {
+    current_ = 0;
+    stepTime_ = 0;
+    stepStarted_ = false;
+    startFrame_ = owner_->frame_;
+    if (!playing_) {
+        playing_ = true;
+        for (auto& weak : owner_->made_)
+            if (auto s = weak.lock(); s.get() == this) owner_->Play(s);
+    }
+}
+
+bool Sequence::Advance(float dt) {
+    float left = dt;
+    while (playing_ && current_ < steps_.size()) {
+        Step& step = steps_[current_];
+        if (step.callback || !step.target.Raw()) {
+            ++current_;
+            if (step.callback) RunGuarded(step.callback);
+            continue;
+        }
+        if (!step.target) {  // its object is gone: nothing left to move
+            playing_ = false;
+            break;
+        }
+        if (!stepStarted_) {
+            from_ = step.target->position();
+            stepStarted_ = true;
+            stepTime_ = 0;
+        }
+        const float need = step.duration - stepTime_;
+        if (left < need) {
+            stepTime_ += left;
+            const float t = step.duration > 0 ? stepTime_ / step.duration : 1;
+            const float e = EaseOutQuad(t);
+            step.target->SetPosition(from_ + (step.to - from_) * e);
+            return true;
+        }
+        left -= std::max(need, 0.0f);
+        step.target->SetPosition(step.to);
+        stepStarted_ = false;
+        ++current_;
+    }
+    playing_ = false;
+    return false;
+}
+
+std::shared_ptr<Sequence> Tweens::NewSequence() {
+    std::erase_if(made_, [](const std::weak_ptr<Sequence>& w) { return w.expired(); });
+    auto s = std::shared_ptr<Sequence>(new Sequence(*this));
+    made_.push_back(s);
+    return s;
+}
+
+void Tweens::Play(const std::shared_ptr<Sequence>& s) {
+    if (std::find(playing_.begin(), playing_.end(), s) == playing_.end()) playing_.push_back(s);
+}
+
+void Tweens::Advance(float dt) {
+    // Sequences started by callbacks during this walk begin on the next frame.
+    const std::vector<std::shared_ptr<Sequence>> now = playing_;
+    for (const auto& s : now) {
+        if (!s->playing_ || s->startFrame_ >= frame_) continue;
+        s->Advance(dt);
+    }
+    std::erase_if(playing_, [](const std::shared_ptr<Sequence>& s) { return !s->playing_; });
+}
+
+void Tweens::KillTweensOf(const GameObject& object) {
+    for (const auto& s : playing_)
+        for (const auto& step : s->steps_)
+            if (step.target.Raw() == &object) {
+                s->playing_ = false;
+                break;
+            }
+    std::erase_if(playing_, [](const std::shared_ptr<Sequence>& s) { return !s->playing_; });
+}
+
+std::size_t Tweens::PlayingCount() const { return playing_.size(); }
+
+}  // namespace platform
