@@ -1,0 +1,189 @@
+// From one level to the next: the win, the panels, replay, rewinds, the extra box and restarts.
+#include "scenario/play_session.hpp"
+
+namespace scenario {
+namespace {
+
+Json WinLevel(PlaySession& game, int level) {
+    return game.State("store-set Level int " + std::to_string(level) + "\nstart\n" + kWinQuickLevel);
+}
+
+TEST(Progression, AWinIsSavedAtOnceAndTwoSecondsLaterTheBoardClearsForAPanel) {
+    PlaySession game(QuickLevels());
+    const Json won = WinLevel(game, 3);
+    EXPECT_EQ(won["level"], 4);
+    EXPECT_EQ(won["history"], 0);
+    EXPECT_EQ(SoundsOf(won).back(), 4) << "the winning sound";
+    EXPECT_EQ(game.Run("store-get Level")[0]["value"], 4);
+    const Json waiting = game.State("wait 1.9");
+    EXPECT_FALSE(waiting["panels"]["winning"]);
+    EXPECT_TRUE(waiting["boxes"][0]["done"]) << "the board stays for two seconds";
+    const Json after = game.State("wait 0.2");
+    EXPECT_TRUE(after["panels"]["winning"]);
+    EXPECT_FALSE(after["panels"]["rating"]);
+}
+
+struct PanelCase {
+    int wonLevel;
+    bool rating;
+};
+
+class PanelChoice : public ::testing::TestWithParam<PanelCase> {};
+
+TEST_P(PanelChoice, RatingPromptAfterNewIndexFiveAndEveryMultipleOfFifteen) {
+    PlaySession game(QuickLevels());
+    WinLevel(game, GetParam().wonLevel);
+    const Json s = game.State("wait 2.1");
+    EXPECT_EQ(s["panels"]["rating"], GetParam().rating);
+    EXPECT_EQ(s["panels"]["winning"], !GetParam().rating);
+}
+
+INSTANTIATE_TEST_SUITE_P(NewIndex, PanelChoice,
+                         ::testing::Values(PanelCase{4, true}, PanelCase{13, false},
+                                           PanelCase{14, true}, PanelCase{29, true}, PanelCase{5, false}),
+                         [](const auto& info) { return "Won" + std::to_string(info.param.wonLevel); });
+
+TEST(Progression, RatingOpensTheStoreThenTheWinningPanelAndDecliningShowsSorry) {
+    PlaySession game(QuickLevels());
+    WinLevel(game, 4);
+    game.Run("wait 2.1");
+    const Json declined = game.State("click DontRate");
+    EXPECT_TRUE(declined["panels"]["sorry"]);
+    EXPECT_FALSE(declined["panels"]["rating"]);
+    EXPECT_FALSE(declined["panels"]["winning"]);
+    const Json handed = game.State("click MoveToWinningCanvas\nwait 0.1");
+    EXPECT_FALSE(handed["panels"]["sorry"]);
+    EXPECT_TRUE(handed["panels"]["winning"]);
+
+    PlaySession rater(QuickLevels());
+    WinLevel(rater, 14);
+    rater.Run("wait 2.1");
+    const Json rated = rater.State("click GoToRate\nwait 0.1");
+    const auto opened = EventsOf(rated, "open");
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0]["address"], "https://play.google.com/store/apps/details?id=com.mimletsort.game");
+    EXPECT_TRUE(rated["panels"]["winning"]);
+    EXPECT_FALSE(rated["panels"]["rating"]);
+}
+
+TEST(Progression, TheNextButtonBuildsTheNextLevelAndShowsItsNumber) {
+    PlaySession game(QuickLevels());
+    WinLevel(game, 2);
+    const Json next = game.State("wait 2.1\nclick NextLevel");
+    EXPECT_EQ(next["caption"], "Level 4");
+    EXPECT_FALSE(next["panels"]["winning"]);
+    EXPECT_EQ(Pieces(next)[0].size(), 4u);
+    EXPECT_FALSE(next["boxes"][0]["done"]);
+}
+
+TEST(Progression, AReplayDuringTheTwoSecondsRebuildsTheNewLevelAndTheWinStillClearsIt) {
+    PlaySession game(QuickLevels());
+    WinLevel(game, 2);
+    const Json replayed = game.State("wait 0.5\nclick Replay\nwait 0.1");
+    EXPECT_EQ(replayed["level"], 3);
+    EXPECT_EQ(Pieces(replayed)[0].size(), 4u) << "a fresh board for the new level index";
+    const Json later = game.State("wait 1.6");
+    EXPECT_TRUE(later["panels"]["winning"]) << "the win's calls are never cancelled";
+}
+
+TEST(Progression, AReplayKeepsTheLevelDropsTheLiftAndAllowsTheExtraBoxAgain) {
+    PlaySession game(QuickLevels());
+    game.Run("store-set Level int 3\nstart\nclick WatchVideo3\ntap 0");
+    const Json s = game.State("click Replay\nwait 0.1");
+    EXPECT_EQ(s["level"], 3);
+    EXPECT_FALSE(s["isPeeking"]);
+    EXPECT_FALSE(s["isAddBox"]);
+    EXPECT_EQ(s["boxes"].size(), 3u);
+    EXPECT_EQ(game.State("click WatchVideo3")["boxes"].size(), 4u);
+}
+
+TEST(Progression, TheRewindCycleGoesDownToZeroAndBackToFive) {
+    PlaySession game(QuickLevels());
+    game.Run("store-set Level int 1\nstart");
+    Json s;
+    for (int left = 4; left >= 0; --left) {
+        s = game.State("tap 0\ntap 2\nclick Rewind");
+        EXPECT_EQ(s["rewinds"], left);
+        EXPECT_EQ(s["rewindText"], std::to_string(left));
+        EXPECT_EQ(Pieces(s)[0].size(), 4u);
+    }
+    EXPECT_TRUE(s["panels"]["video"]) << "out of rewinds: the watch-video button shows";
+    const Json refill = game.State("tap 0\ntap 2\nclick Rewind");
+    EXPECT_EQ(refill["rewinds"], 5) << "set to five, no rewind made";
+    EXPECT_EQ(refill["history"], 1);
+    EXPECT_FALSE(refill["panels"]["video"]);
+    // The standing move is undone once; the presses after it find no move and spend nothing.
+    const Json empty = game.State("click Rewind\nclick Rewind\nclick Rewind");
+    EXPECT_EQ(empty["history"], 0);
+    EXPECT_EQ(empty["rewinds"], 4);
+}
+
+TEST(Progression, OneExtraBoxPerLevelAndNoneOnTheFirstLevel) {
+    PlaySession tutorial;
+    EXPECT_EQ(tutorial.State("start\nclick WatchVideo3")["boxes"].size(), 2u);
+    PlaySession game(QuickLevels());
+    game.Run("store-set Level int 1\nstart");
+    EXPECT_EQ(game.State("click WatchVideo3")["boxes"].size(), 4u);
+    const Json second = game.State("click WatchVideo3");
+    EXPECT_EQ(second["boxes"].size(), 4u);
+    EXPECT_EQ(SoundsOf(second), std::vector<int>{1}) << "a refused second box still clicks";
+    game.Run(std::string(kWinQuickLevel) + "wait 2.1\nclick NextLevel");
+    EXPECT_EQ(game.State("click WatchVideo3")["boxes"].size(), 4u) << "allowed again after a win";
+}
+
+TEST(Progression, WithSoundOffEveryEffectStillStartsAtVolumeZero) {
+    PlaySession game(QuickLevels());
+    game.Run("store-set Level int 1\nstore-set isSoundOn bool true\nstart\nclick ActivatingMenu\nstate");
+    const Json off = game.State("click TurnOnOffSound");
+    EXPECT_FALSE(off["sound"]["on"]);
+    EXPECT_EQ(off["icons"]["sound"], "icon_sound_off");
+    ASSERT_EQ(EventsOf(off, "sound").size(), 1u);
+    EXPECT_EQ(EventsOf(off, "sound")[0]["volume"], 1.0) << "the switch clicks before it silences";
+    const Json muted = game.State("click HideMenu\ntap 0\ntap 2");
+    const auto sounds = EventsOf(muted, "sound");
+    ASSERT_EQ(sounds.size(), 2u);
+    for (const auto& e : sounds) EXPECT_EQ(e["volume"], 0.0);
+    EXPECT_EQ(game.Run("store-get isSoundOn")[0]["value"], false);
+    const Json on = game.State("click ActivatingMenu\nclick TurnOnOffSound");
+    EXPECT_EQ(on["sound"]["volumes"][0], 1.0);
+}
+
+TEST(Progression, VibrationSwitchedOffAfterSchedulingStillVibratesOnce) {
+    PlaySession game(QuickLevels());
+    game.Run("store-set Level int 1\nstore-set canVibrate bool true\nstart\ntap 0\ntap 2\ntap 1\ntap 0");
+    const Json s = game.State("click ActivatingMenu\nclick TurnOnOffVibrate\nwait 0.6");
+    EXPECT_FALSE(s["vibrate"]);
+    EXPECT_EQ(EventsOf(s, "vibrate").size(), 1u);
+    const Json none = game.State("click HideMenu\ntap 2\ntap 1\nwait 0.6");
+    EXPECT_TRUE(EventsOf(none, "vibrate").empty()) << "completing with vibration off";
+}
+
+TEST(Progression, ARestartStartsAtTheLevelAfterAWin) {
+    const auto store = std::filesystem::temp_directory_path() / "mimlet-restart-store";
+    std::filesystem::remove(store);
+    std::filesystem::remove(store.string() + ".key");
+    cli::Options options = QuickLevels();
+    options.storePath = store.string();
+    {
+        PlaySession first(options);
+        first.Run(std::string("store-set Level int 6\nstart\n") + kWinQuickLevel + "quit");
+    }
+    PlaySession second(options);
+    const Json s = second.State("start");
+    EXPECT_EQ(s["level"], 7);
+    EXPECT_EQ(s["caption"], "Level 8");
+}
+
+TEST(Progression, TheConsentButtonsDoNothingOfTheirOwn) {
+    PlaySession game(QuickLevels());
+    game.Run("store-set Level int 1\nstart\nwait 0.1\nclick ActivatingMenu\nclick Open");
+    const Json open = game.State();
+    const Json s = game.State("click ShowPP");
+    EXPECT_EQ(s["level"], open["level"]);
+    EXPECT_EQ(SoundsOf(s).size(), 0u);
+    const Json closed = game.State("click Accept\nclick ActivatingMenu\nclick Open\nclick Cancle");
+    EXPECT_TRUE(closed["panels"]["menu"]);
+}
+
+}  // namespace
+}  // namespace scenario
