@@ -10,6 +10,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace game {
@@ -136,25 +137,21 @@ INSTANTIATE_TEST_SUITE_P(
         KnownCase{"NothingToComplete", {{{0, 1}, {}}, 2, 0}, -1}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Solver, LargeBoardReplaysToWin) {
-    // Ten colours in ten boxes and two empty ones: the widest board the level tables use.
-    const Puzzle p{{{0, 1, 2, 3},
-                    {4, 5, 6, 7},
-                    {8, 9, 0, 1},
-                    {2, 3, 4, 5},
-                    {6, 7, 8, 9},
-                    {1, 0, 3, 2},
-                    {5, 4, 7, 6},
-                    {9, 8, 1, 0},
-                    {3, 2, 5, 4},
-                    {7, 6, 9, 8},
-                    {},
-                    {}},
-                   4,
-                   10};
-    const SolveResult r = Solve(p);
-    ASSERT_EQ(r.solvability, Solvability::Solvable);
-    EXPECT_TRUE(ReplaysToWin(p, r.moves));
+TEST(Solver, WidestBoardsGiveTheLeastMoves) {
+    // Ten colours in ten boxes with two empty ones, and with a third (the extra box): the
+    // boards of the last levels. Their least moves were worked out once by a plain breadth-first
+    // search over sorted boards.
+    const Boxes filled = {{0, 1, 2, 3}, {4, 5, 6, 7}, {8, 9, 0, 1}, {2, 3, 4, 5}, {6, 7, 8, 9},
+                          {1, 0, 3, 2}, {5, 4, 7, 6}, {9, 8, 1, 0}, {3, 2, 5, 4}, {7, 6, 9, 8}};
+    for (const auto& [empties, least] : {std::pair{2, 39}, std::pair{3, 36}}) {
+        Puzzle p{filled, 4, 10};
+        p.boxes.resize(filled.size() + empties);
+        const SolveResult r = Solve(p);
+        SCOPED_TRACE(std::to_string(empties) + " empty boxes");
+        ASSERT_EQ(r.solvability, Solvability::Solvable);
+        EXPECT_EQ(r.minMoves, least);
+        EXPECT_TRUE(ReplaysToWin(p, r.moves));
+    }
 }
 
 // The solver's pruning (same-content boxes, one empty box, done boxes dropped from the state)

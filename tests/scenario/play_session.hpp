@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -21,7 +23,9 @@ using Json = nlohmann::json;
 // Moves 0→2, 1→0, 2→1 win it; it lets a session reach any level number quickly.
 inline std::string QuickLevelsDir() {
     static const std::string dir = [] {
-        const auto path = std::filesystem::temp_directory_path() / "mimlet-quick-levels";
+        // One folder per process: tests run side by side in several processes.
+        const auto path = std::filesystem::temp_directory_path() /
+                          ("mimlet-quick-levels-" + std::to_string(::getpid()));
         std::filesystem::create_directories(path);
         std::ofstream first(path / "first_levels.csv");
         first << "empty_box,fill_box,total_box,box1\n0,2,2,0,0~0~0,,\n";

@@ -159,7 +159,8 @@ TEST(Progression, VibrationSwitchedOffAfterSchedulingStillVibratesOnce) {
 }
 
 TEST(Progression, ARestartStartsAtTheLevelAfterAWin) {
-    const auto store = std::filesystem::temp_directory_path() / "mimlet-restart-store";
+    const auto store = std::filesystem::temp_directory_path() /
+                       ("mimlet-restart-store-" + std::to_string(::getpid()));
     std::filesystem::remove(store);
     std::filesystem::remove(store.string() + ".key");
     cli::Options options = QuickLevels();
