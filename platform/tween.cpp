@@ -30,11 +30,8 @@ void Sequence::Restart() {
     stepTime_ = 0;
     stepStarted_ = false;
     startFrame_ = owner_->frame_;
-    if (!playing_) {
-        playing_ = true;
-        for (auto& weak : owner_->made_)
-            if (auto s = weak.lock(); s.get() == this) owner_->Play(s);
-    }
+    playing_ = true;
+    if (!listed_) owner_->Play(shared_from_this());
 }
 
 bool Sequence::Advance(float dt) {
@@ -72,15 +69,19 @@ bool Sequence::Advance(float dt) {
     return false;
 }
 
-std::shared_ptr<Sequence> Tweens::NewSequence() {
-    std::erase_if(made_, [](const std::weak_ptr<Sequence>& w) { return w.expired(); });
-    auto s = std::shared_ptr<Sequence>(new Sequence(*this));
-    made_.push_back(s);
-    return s;
+std::shared_ptr<Sequence> Tweens::NewSequence() { return std::shared_ptr<Sequence>(new Sequence(*this)); }
+
+void Tweens::Play(std::shared_ptr<Sequence> s) {
+    s->listed_ = true;
+    playing_.push_back(std::move(s));
 }
 
-void Tweens::Play(const std::shared_ptr<Sequence>& s) {
-    if (std::find(playing_.begin(), playing_.end(), s) == playing_.end()) playing_.push_back(s);
+void Tweens::DropFinished() {
+    std::erase_if(playing_, [](const std::shared_ptr<Sequence>& s) {
+        if (s->playing_) return false;
+        s->listed_ = false;
+        return true;
+    });
 }
 
 void Tweens::Advance(float dt) {
@@ -90,7 +91,7 @@ void Tweens::Advance(float dt) {
         if (!s->playing_ || s->startFrame_ >= frame_) continue;
         s->Advance(dt);
     }
-    std::erase_if(playing_, [](const std::shared_ptr<Sequence>& s) { return !s->playing_; });
+    DropFinished();
 }
 
 void Tweens::KillTweensOf(const GameObject& object) {
@@ -100,7 +101,7 @@ void Tweens::KillTweensOf(const GameObject& object) {
                 s->playing_ = false;
                 break;
             }
-    std::erase_if(playing_, [](const std::shared_ptr<Sequence>& s) { return !s->playing_; });
+    DropFinished();
 }
 
 std::size_t Tweens::PlayingCount() const { return playing_.size(); }

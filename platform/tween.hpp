@@ -16,7 +16,7 @@ class Tweens;
 // Steps play one after the other. A move starts from wherever its object is when the move
 // begins, and eases out to its end point (the facility's default easing: quadratic ease-out).
 // A newer sequence on the same object does not stop an older one; both play to their ends.
-class Sequence {
+class Sequence : public std::enable_shared_from_this<Sequence> {
 public:
     Sequence& AppendMove(GameObject& target, Vector3 to, float duration);
     Sequence& AppendCallback(std::function<void()> callback);
@@ -45,6 +45,7 @@ private:
     Vector3 from_;
     bool stepStarted_ = false;
     bool playing_ = false;
+    bool listed_ = false;  // in the runner's playing list
     std::int64_t startFrame_ = 0;
 };
 
@@ -60,9 +61,9 @@ public:
 
 private:
     friend class Sequence;
-    void Play(const std::shared_ptr<Sequence>& s);
+    void Play(std::shared_ptr<Sequence> s);
+    void DropFinished();
     const std::int64_t& frame_;
-    std::vector<std::weak_ptr<Sequence>> made_;
     std::vector<std::shared_ptr<Sequence>> playing_;
 };
 

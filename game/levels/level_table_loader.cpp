@@ -23,7 +23,10 @@ std::string LevelTableFault::ToString() const {
 namespace {
 std::string Describe(const std::vector<LevelTableFault>& faults) {
     std::string text;
-    for (const auto& f : faults) text += (text.empty() ? "" : "\n") + f.ToString();
+    for (const auto& f : faults) {
+        if (!text.empty()) text += '\n';
+        text += f.ToString();
+    }
     return text;
 }
 
