@@ -182,6 +182,11 @@ void Scene::FlushDestroyed() {
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->IsDestroyed(); });
 }
 
+void Scene::UnloadAllButKept() {
+    for (GameObject* root : RootObjects())
+        if (!root->kept_) Destroy(*root);
+}
+
 void Scene::DestroyAll() {
     for (GameObject* root : RootObjects()) Destroy(*root);
     FlushDestroyed();

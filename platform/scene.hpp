@@ -65,6 +65,9 @@ public:
     void NotifyQuit();
     // Destroys every object (the quit path); their destruction steps run at once.
     void DestroyAll();
+    // A change of scene: every object not kept across scene changes goes, at the end of the
+    // frame as any destruction does.
+    void UnloadAllButKept();
 
     // Runs the creation steps of components on `object` and its active children that have not
     // had them yet, unless the scene is still loading.

@@ -12,6 +12,8 @@
 #include "game/levels/data_controller.hpp"
 #include "game/scene/gameplay_scene.hpp"
 #include "game/scene/state_report.hpp"
+#include "game/ui/gui_manager.hpp"
+#include "game/ui/rating_review_manager.hpp"
 #include "platform/json.hpp"
 #include "platform/log.hpp"
 #include "platform/native/file_medium.hpp"
@@ -185,14 +187,55 @@ void Session::Call(const std::string& name, std::ostream& out) {
     if (!result.is_null()) out << Json{{"call", name}, {"result", result}}.dump() << '\n';
 }
 
+bool Session::RunHandler(const std::string& name) {
+    using G = game::GUIManager;
+    using R = game::RatingReviewManager;
+    static const std::map<std::string, void (G::*)()> gui = {
+        {"SetDefaultGUI", &G::SetDefaultGUI}, {"ActivatingMenu", &G::ActivatingMenu},
+        {"HideMenu", &G::HideMenu}, {"EnableWatchingVideo", &G::EnableWatchingVideo},
+        {"WatchVideo1", &G::WatchVideo1}, {"WatchVideo2", &G::WatchVideo2},
+        {"WatchVideo3", &G::WatchVideo3}, {"AddOneBox", &G::AddOneBox}, {"Replay", &G::Replay},
+        {"Rewind", &G::Rewind}, {"Shopping", &G::Shopping}, {"RemoveAds", &G::RemoveAds},
+        {"GivenGift", &G::GivenGift}, {"TurnOnOffSound", &G::TurnOnOffSound},
+        {"TurnOnOffVibrate", &G::TurnOnOffVibrate},
+        {"ActivatingWinningCanvas", &G::ActivatingWinningCanvas},
+        {"EndWinningCanvas", &G::EndWinningCanvas}, {"NextLevel", &G::NextLevel}};
+    static const std::map<std::string, void (R::*)()> rating = {
+        {"EnableRatingReviewPanel", &R::EnableRatingReviewPanel},
+        {"UnableRatingReviewPanel", &R::UnableRatingReviewPanel}, {"DontRate", &R::DontRate},
+        {"MoveToWinningCanvas", &R::MoveToWinningCanvas}, {"GoToRate", &R::GoToRate}};
+    if (auto it = gui.find(name); it != gui.end()) {
+        (platform::Deref(G::Instance()).*(it->second))();
+        return true;
+    }
+    if (auto it = rating.find(name); it != rating.end()) {
+        (platform::Deref(R::Instance()).*(it->second))();
+        return true;
+    }
+    return false;
+}
+
 void Session::Click(const std::string& name, std::ostream&) {
     // A press where the player would press: the centre of the showing button bound to that
-    // handler (or named so, for the consent panel's buttons).
+    // handler (or named so, for the consent panel's buttons). A handler that no button of the
+    // scene is bound to at all is run as a designer's binding would run it.
     platform::Button* target = nullptr;
-    for (platform::Button* b : engine_->scene().FindObjectsOfType<platform::Button>())
-        if (b->onClick.IsBoundTo(name) || b->gameObject().name() == name)
-            if (target == nullptr || b->order > target->order) target = b;
-    if (target == nullptr) throw UsageError("no button bound to " + name + " is showing");
+    bool anyBound = false;
+    for (platform::GameObject* o : engine_->scene().Objects()) {
+        for (const auto& c : o->components()) {
+            auto* b = dynamic_cast<platform::Button*>(c.get());
+            if (b == nullptr || !(b->onClick.IsBoundTo(name) || o->name() == name)) continue;
+            anyBound = true;
+            if (o->activeInHierarchy() && (target == nullptr || b->order > target->order)) target = b;
+        }
+    }
+    if (target == nullptr) {
+        if (!anyBound && RunHandler(name)) {
+            engine_->Tick(kFrame);
+            return;
+        }
+        throw UsageError("no button bound to " + name + " is showing");
+    }
     const platform::Vector2 p = engine_->ScreenPoint(target->rect.center);
     engine_->Press(p.x, p.y);
     engine_->Tick(kFrame);

@@ -44,6 +44,7 @@ private:
     void RequireStarted() const;
     void Call(const std::string& name, std::ostream& out);
     void Click(const std::string& name, std::ostream& out);
+    bool RunHandler(const std::string& name);
 
     Options options_;
     std::unique_ptr<platform::StorageMedium> medium_;

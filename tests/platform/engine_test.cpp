@@ -118,6 +118,18 @@ TEST_F(EngineTest, DestroyedObjectsCountAsAbsentAtOnceAndGoAtTheEndOfTheFrame) {
     EXPECT_TRUE(engine.scene().Objects().empty());
 }
 
+TEST_F(EngineTest, ObjectsKeptAcrossSceneChangesSurviveAnUnload) {
+    Recorder& kept = Make("kept");
+    Recorder& child = Make("child", &kept.gameObject());
+    Recorder& gone = Make("gone");
+    engine.scene().DontDestroyOnLoad(child.gameObject());  // keeps its whole root
+    Ref<Recorder> keptRef(&kept), goneRef(&gone);
+    engine.scene().UnloadAllButKept();
+    engine.Tick(0.1);
+    EXPECT_TRUE(keptRef);
+    EXPECT_FALSE(goneRef);
+}
+
 TEST_F(EngineTest, AFailingStepIsLoggedAndTheFrameGoesOn) {
     Recorder& bad = Make("bad");
     bad.throwInUpdate = true;
