@@ -8,6 +8,7 @@
 #include "game/board/game_play_controller.hpp"
 #include "game/flow/game_controller.hpp"
 #include "game/flow/game_manager.hpp"
+#include "game/levels/deal.hpp"
 #include "game/levels/graphic_controller.hpp"
 #include "game/presentation/mimlet.hpp"
 #include "platform/engine.hpp"
@@ -26,14 +27,6 @@ BoardEdges DataController::Edges() {
     const platform::Vector3 bl = toolkit::GameHelper::bottomLeft();
     const platform::Vector3 tr = toolkit::GameHelper::topRight();
     return {bl.x, std::fabs(bl.x - tr.x), bl.z + 1};
-}
-
-bool DataController::ValidDealExists(int F, int C, int m) {
-    if (F < 1 || C < 1 || m < 1) return false;
-    if (m == 1) return false;  // a box of one piece is always of one colour
-    // Colour k fills the boxes k, k + C, k + 2C, ...: colour 0 has the most pieces.
-    const long long mostOfOneColour = static_cast<long long>((F + C - 1) / C) * m;
-    return mostOfOneColour <= static_cast<long long>(F) * (m - 1);
 }
 
 int DataController::Columns(int n, int rows) {
@@ -119,63 +112,25 @@ void DataController::GenarateRandomMap() {
     CommonRandomTail();
 }
 
-void DataController::ShuffleStep() {
-    const int r = engine().random().Range(0, static_cast<int>(randomList.size()));
-    const int picked = randomList[static_cast<std::size_t>(r)];
-    randomList.push_back(picked);
-    randomList.erase(randomList.begin() + r);
-}
-
 void DataController::setUpRandomList() {
-    const int F = gpc->maxCols, C = gpc->numberColors, m = gpc->maxValueCols;
-    randomList = {};
-    int c = 0;
-    for (int k = 0; k < F; ++k) {
-        randomList.insert(randomList.end(), static_cast<std::size_t>(m), c);
-        c = c < C - 1 ? c + 1 : 0;
-    }
-    if (randomList.empty()) return;  // nothing to deal: no shuffle can change an empty list
-    // Without a valid arrangement the validity loop below would never end: a frozen game.
-    if (!ValidDealExists(F, C, m))
-        throw platform::RuntimeError("No valid deal exists for " + std::to_string(F) +
-                                     " filled boxes, " + std::to_string(C) + " colours and " +
-                                     std::to_string(m) + " pieces per box");
-    for (int s = 0; s < F * C; ++s) ShuffleStep();
-    while (!availableRandomList()) ShuffleStep();
+    randomList = DealRandomList(gpc->maxCols, gpc->numberColors, gpc->maxValueCols, engine().random());
 }
 
 bool DataController::availableRandomList() const {
-    const std::size_t m = static_cast<std::size_t>(gpc->maxValueCols);
-    if (m == 0) return true;
-    for (std::size_t s = 0; s < randomList.size(); s += m) {
-        bool uniform = true;
-        for (std::size_t j = s + 1; j < s + m; ++j) {
-            // A short last group compares only what it has, as a group of its own.
-            if (j >= randomList.size()) break;
-            if (randomList[j] != randomList[s]) {
-                uniform = false;
-                break;
-            }
-        }
-        if (uniform) return false;
-    }
-    return true;
+    return AvailableRandomList(randomList, gpc->maxValueCols);
 }
 
 void DataController::CommonRandomTail() {
     GamePlayController& p = *gpc;
-    platform::Stack<int> deal;
-    for (int c : randomList) deal.Push(c);
+    const std::vector<platform::Stack<int>> layout =
+        DealToLayout(randomList, p.numberCols, p.maxCols, p.maxValueCols);
     listCols = {};
     SetBackground(p.numberCols);
     p.GraphicController->Boxes = {};
     p.numberRows = (p.numberCols - 1) / p.maxBoxPerRow + 1;
     for (int i = 0; i < p.numberCols; ++i) {
-        platform::Stack<int> colours;
         SpawnBox(i, p.numberCols);
-        if (i < p.maxCols)
-            for (int k = 0; k < p.maxValueCols; ++k) colours.Push(deal.Pop());
-        listCols.push_back(std::move(colours));
+        listCols.push_back(layout[static_cast<std::size_t>(i)]);
     }
     p.GraphicController->SetUp(listCols);
 }

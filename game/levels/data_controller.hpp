@@ -41,9 +41,6 @@ public:
     void AddOneBox();
 
     static BoardEdges Edges();
-    // Whether F boxes of m pieces dealt from C colours can be arranged with no box of one
-    // colour; the deal shuffles until it finds such an arrangement.
-    static bool ValidDealExists(int F, int C, int m);
     // Columns of a board of n boxes in R rows.
     static int Columns(int n, int rows);
 
@@ -53,7 +50,6 @@ private:
     void CommonRandomTail();
     Box& SpawnBox(int i, int n);
     platform::Vector3 BoardPosition(int i, int n) const;
-    void ShuffleStep();
 
     platform::Ref<GamePlayController> gpc;
 };

@@ -4,7 +4,7 @@
 #include <map>
 #include <sstream>
 
-#include "game/levels/data_controller.hpp"
+#include "game/levels/deal.hpp"
 #include "toolkit/csv/csv_reader.hpp"
 
 namespace game {
@@ -165,7 +165,7 @@ std::vector<LevelTableFault> CheckRandomLevels(std::string_view text, const std:
             fault(totalCol, "total_box must be between 1 and " + std::to_string(kMaxBoxes));
         if (r.numberColors < 1 || r.numberColors > 10)
             fault(colourCol, "number_colors must be between 1 and 10");
-        else if (!DataController::ValidDealExists(r.fillBox, r.numberColors, capacity))
+        else if (!ValidDealExists(r.fillBox, r.numberColors, capacity))
             fault(fillCol, "no deal of " + std::to_string(r.fillBox) + " boxes from " +
                                std::to_string(r.numberColors) +
                                " colours leaves every box mixed; the deal would never end");

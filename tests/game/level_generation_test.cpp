@@ -1,6 +1,8 @@
 // Choosing a level's generator, the random deal and the placement of the boxes.
 #include <map>
 
+#include "game/levels/deal.hpp"
+
 #include "support/game_fixture.hpp"
 
 namespace {
@@ -103,10 +105,10 @@ TEST_F(GameFixture, ADealWithNoValidArrangementIsAnErrorNotAFrozenGame) {
     play().maxCols = 1;
     play().numberColors = 1;
     EXPECT_THROW(data().setUpRandomList(), platform::RuntimeError);
-    EXPECT_TRUE(game::DataController::ValidDealExists(9, 9, 4));
-    EXPECT_TRUE(game::DataController::ValidDealExists(2, 2, 4));
-    EXPECT_FALSE(game::DataController::ValidDealExists(3, 1, 4));
-    EXPECT_FALSE(game::DataController::ValidDealExists(2, 2, 1));
+    EXPECT_TRUE(game::ValidDealExists(9, 9, 4));
+    EXPECT_TRUE(game::ValidDealExists(2, 2, 4));
+    EXPECT_FALSE(game::ValidDealExists(3, 1, 4));
+    EXPECT_FALSE(game::ValidDealExists(2, 2, 1));
 }
 
 TEST_F(GameFixture, AReplayOfARandomLevelDealsANewLayout) {

@@ -1,0 +1,34 @@
+// The random deal of the dealt levels, as pure functions: the builder and the level checker share it.
+#pragma once
+
+#include <vector>
+
+#include "platform/random.hpp"
+#include "platform/stack.hpp"
+
+namespace game {
+
+// F groups of m pieces, group k of colour k mod C, then shuffled F × C times and again until
+// no group of m consecutive entries is of one colour. A shuffle step draws a position
+// uniformly, appends that entry at the end and removes it from where it was. Raises a
+// RuntimeError when no valid arrangement exists (the loop would never end).
+std::vector<int> DealRandomList(int F, int C, int m, platform::Random& random);
+
+// One shuffle step on `list`.
+void ShuffleStep(std::vector<int>& list, platform::Random& random);
+
+// True when no group of m consecutive entries from position 0 is of one colour.
+bool AvailableRandomList(const std::vector<int>& list, int m);
+
+// Whether F boxes of m pieces dealt from C colours can be arranged with no box of one colour.
+bool ValidDealExists(int F, int C, int m);
+
+// The level layout of a dealt list for `numberCols` boxes: the first F boxes each take m
+// entries from the end of the list, the rest are empty.
+std::vector<platform::Stack<int>> DealToLayout(const std::vector<int>& list, int numberCols, int F,
+                                               int m);
+
+// What a box filled from `stack` shows, bottom slot first: the stack read from its top down.
+std::vector<int> SlotsOf(const platform::Stack<int>& stack);
+
+}  // namespace game

@@ -1,0 +1,270 @@
+// levelcheck: a level designer's check of the two level tables, and a solver for one board.
+//
+//   levelcheck [--deals N] [--seed S] [FIRST_LEVELS.csv RANDOM_LEVELS.csv]
+//       Checks the built-in tables, or the two files given: every bound the level builder
+//       trusts (one line per fault: file, row, column, rule), that level 0 is the tutorial the
+//       hand expects, and that every fixed level can be won, with its least number of moves.
+//       Dealt levels (30 to 49, and the rule levels from 50 on) are dealt N times (default
+//       100) by the game's own deal code and solved: the solvable fraction and the spread of
+//       least moves. Exit code 1 when any fault, unwinnable fixed level, or dealt row under 99%
+//       solvable is found.
+//
+//   levelcheck solve BOARD [--capacity N] [--complete N]
+//       BOARD lists boxes separated by '/', each box its colour ids from the bottom slot up
+//       separated by ',' (an empty box is empty text): 0,1,0,1/1,0,1,0//  Prints one JSON line.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/levels/deal.hpp"
+#include "game/levels/level_table_loader.hpp"
+#include "game/levels/solver.hpp"
+#include "game/scene/gameplay_scene.hpp"
+#include "platform/json.hpp"
+
+namespace {
+namespace Tut = Brelt::CsvTools::Tutorials;
+constexpr int kCapacity = game::SceneDesign::maxValueCols;
+constexpr double kDealtFloor = 0.99;
+// A fixed level is a designed puzzle: give the solver room enough to prove it.
+const game::SolveLimits kFixedLimits{50'000'000, std::size_t{4} << 30};
+const game::SolveLimits kDealLimits{5'000'000, std::size_t{1} << 30};
+
+struct Timed {
+    game::SolveResult result;
+    double seconds;
+};
+
+Timed TimedSolve(const game::Puzzle& p, const game::SolveLimits& limits) {
+    const auto start = std::chrono::steady_clock::now();
+    game::SolveResult r = game::Solve(p, limits);
+    const std::chrono::duration<double> d = std::chrono::steady_clock::now() - start;
+    return {std::move(r), d.count()};
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The board a fixed row makes, as the level builder fills it.
+game::Puzzle FixedPuzzle(const Tut::FirstLevels::FirstLevelsData& row, int level) {
+    game::Puzzle p;
+    p.capacity = kCapacity;
+    p.boxesToComplete = level == 0 ? 1 : row.fillBox;
+    for (int i = 0; i < row.totalBox; ++i) {
+        platform::Stack<int> stack;
+        if (i < row.fillBox)
+            for (int c : row.boxes.at(static_cast<std::size_t>(i)).box1) stack.Push(c);
+        p.boxes.push_back(game::SlotsOf(stack));
+    }
+    return p;
+}
+
+// The hand points at box 0 (lift) and then at box 1 (drop) of a two-box board, and a lift
+// from a box of three is never allowed there.
+std::vector<std::string> TutorialFaults(const Tut::FirstLevels& first, const std::string& name) {
+    std::vector<std::string> faults;
+    if (first.firstLevelsDatas.empty()) return faults;
+    const auto& row = first.firstLevelsDatas[0];
+    auto fault = [&](const std::string& rule) { faults.push_back(name + ", row 2: level 0: " + rule); };
+    if (row.totalBox != 2 || row.fillBox != 2) {
+        fault("the tutorial needs two filled boxes and no other (the hand's two points)");
+        return faults;
+    }
+    const auto& lift = row.boxes[0].box1;
+    const auto& drop = row.boxes[1].box1;
+    if (drop.size() != 3) fault("box 1, where the piece is dropped, must hold exactly three pieces");
+    if (lift.empty() || lift.size() == 3) fault("box 0, where the piece is lifted, must hold a piece and not three");
+    if (!lift.empty() && drop.size() == 3) {
+        const bool completes = std::all_of(drop.begin(), drop.end(), [&](int c) { return c == lift[0]; });
+        if (!completes) fault("lifting box 0's top piece onto box 1 must complete box 1");
+    }
+    return faults;
+}
+
+struct DealStats {
+    int solvable = 0, unsolvable = 0, unknown = 0;
+    std::map<int, int> moves;
+    double worst = 0;
+};
+
+DealStats Deals(int F, int C, int total, int deals, std::uint64_t seed) {
+    DealStats s;
+    platform::Random random(seed);
+    for (int d = 0; d < deals; ++d) {
+        const std::vector<int> list = game::DealRandomList(F, C, kCapacity, random);
+        game::Puzzle p;
+        p.capacity = kCapacity;
+        p.boxesToComplete = F;
+        for (const auto& stack : game::DealToLayout(list, total, F, kCapacity)) p.boxes.push_back(game::SlotsOf(stack));
+        const Timed t = TimedSolve(p, kDealLimits);
+        s.worst = std::max(s.worst, t.seconds);
+        switch (t.result.solvability) {
+            case game::Solvability::Solvable: ++s.solvable; ++s.moves[t.result.minMoves]; break;
+            case game::Solvability::Unsolvable: ++s.unsolvable; break;
+            case game::Solvability::Unknown: ++s.unknown; break;
+        }
+    }
+    return s;
+}
+
+std::string Spread(const std::map<int, int>& moves) {
+    if (moves.empty()) return "-";
+    int total = 0;
+    for (const auto& [m, n] : moves) total += n;
+    int seen = 0, median = moves.begin()->first;
+    for (const auto& [m, n] : moves) {
+        seen += n;
+        if (seen * 2 >= total) {
+            median = m;
+            break;
+        }
+    }
+    std::ostringstream o;
+    o << "least moves " << moves.begin()->first << ".." << moves.rbegin()->first << ", median " << median;
+    return o.str();
+}
+
+int Check(const std::vector<std::string>& args) {
+    int deals = 100;
+    std::uint64_t seed = 1;
+    std::vector<std::string> files;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--deals" && i + 1 < args.size()) {
+            deals = std::stoi(args[++i]);
+        } else if (args[i] == "--seed" && i + 1 < args.size()) {
+            seed = std::stoull(args[++i]);
+        } else if (!args[i].empty() && args[i][0] == '-') {
+            throw std::runtime_error("unknown option " + args[i]);
+        } else {
+            files.push_back(args[i]);
+        }
+    }
+    if (!files.empty() && files.size() != 2) throw std::runtime_error("give both tables, or neither");
+    const std::string firstName = files.empty() ? "first_levels.csv" : files[0];
+    const std::string randomName = files.empty() ? "random_levels.csv" : files[1];
+    const std::string firstText = files.empty() ? std::string(game::BuiltinFirstLevelsCsv()) : ReadFile(files[0]);
+    const std::string randomText = files.empty() ? std::string(game::BuiltinRandomLevelsCsv()) : ReadFile(files[1]);
+
+    Tut::FirstLevels first;
+    Tut::RandomLevels random;
+    std::vector<std::string> faults;
+    for (const auto& f : game::CheckFirstLevels(firstText, firstName, kCapacity, &first)) faults.push_back(f.ToString());
+    for (const auto& f : game::CheckRandomLevels(randomText, randomName, kCapacity, &random)) faults.push_back(f.ToString());
+    for (const auto& f : TutorialFaults(first, firstName)) faults.push_back(f);
+    for (const auto& f : faults) std::cout << "FAULT " << f << "\n";
+    if (!faults.empty()) {
+        std::cout << faults.size() << " fault(s); the levels were not solved\n";
+        return 1;
+    }
+
+    bool bad = false;
+    std::printf("%-6s %5s %7s %6s %9s %9s\n", "level", "boxes", "colours", "moves", "states", "ms");
+    for (std::size_t level = 0; level < first.firstLevelsDatas.size() && level < 30; ++level) {
+        const auto& row = first.firstLevelsDatas[level];
+        const Timed t = TimedSolve(FixedPuzzle(row, static_cast<int>(level)), kFixedLimits);
+        const char* verdict = t.result.solvability == game::Solvability::Solvable ? "" :
+                              t.result.solvability == game::Solvability::Unsolvable ? "  UNWINNABLE" : "  UNKNOWN (a cap was hit)";
+        std::printf("%-6zu %5d %7d %6d %9zu %9.2f%s\n", level, row.totalBox, row.fillBox, t.result.minMoves,
+                    t.result.statesExplored, t.seconds * 1000, verdict);
+        if (t.result.solvability != game::Solvability::Solvable) bad = true;
+    }
+
+    std::cout << "\ndealt levels, " << deals << " deals each (seed " << seed << "):\n";
+    auto report = [&](const std::string& what, int F, int C, int total, std::uint64_t rowSeed) {
+        const DealStats s = Deals(F, C, total, deals, rowSeed);
+        const double fraction = deals > 0 ? static_cast<double>(s.solvable) / deals : 1;
+        std::printf("%-12s fill %2d colours %2d boxes %2d: %6.1f%% solvable (%d unsolvable, %d unknown), %s, worst %.0f ms%s\n",
+                    what.c_str(), F, C, total, fraction * 100, s.unsolvable, s.unknown, Spread(s.moves).c_str(),
+                    s.worst * 1000, fraction < kDealtFloor ? "  BELOW 99%" : "");
+        if (fraction < kDealtFloor) bad = true;
+    };
+    for (std::size_t n = 0; n < random.randomlevelsDatas.size() && n < 20; ++n) {
+        const auto& r = random.randomlevelsDatas[n];
+        report("level " + std::to_string(30 + n), r.fillBox, r.numberColors, r.totalBox, seed * 1000 + n);
+    }
+    report("levels 50+", 9, 9, 11, seed * 1000 + 999);
+    std::cout << (bad ? "levelcheck: problems found\n" : "levelcheck: all levels pass\n");
+    return bad ? 1 : 0;
+}
+
+std::vector<std::vector<int>> ParseBoard(const std::string& text) {
+    std::vector<std::vector<int>> boxes(1);
+    std::string number;
+    auto flush = [&] {
+        if (number.empty()) return;
+        std::size_t used = 0;
+        const int v = std::stoi(number, &used);
+        if (used != number.size()) throw std::runtime_error("not a colour id: " + number);
+        boxes.back().push_back(v);
+        number.clear();
+    };
+    for (char c : text) {
+        if (c == '/') {
+            flush();
+            boxes.emplace_back();
+        } else if (c == ',') {
+            if (number.empty()) throw std::runtime_error("an empty colour id in " + text);
+            flush();
+        } else if ((c >= '0' && c <= '9') || c == '-') {
+            number += c;
+        } else {
+            throw std::runtime_error(std::string("unexpected character '") + c + "' in the board");
+        }
+    }
+    flush();
+    return boxes;
+}
+
+int SolveOne(const std::vector<std::string>& args) {
+    if (args.empty()) throw std::runtime_error("solve needs a board");
+    game::Puzzle p;
+    p.boxes = ParseBoard(args[0]);
+    int complete = -1;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == "--capacity" && i + 1 < args.size()) p.capacity = std::stoi(args[++i]);
+        else if (args[i] == "--complete" && i + 1 < args.size()) complete = std::stoi(args[++i]);
+        else throw std::runtime_error("unknown option " + args[i]);
+    }
+    if (complete < 0) {
+        std::size_t pieces = 0;
+        for (const auto& b : p.boxes) pieces += b.size();
+        complete = p.capacity > 0 ? static_cast<int>(pieces / static_cast<std::size_t>(p.capacity)) : 0;
+    }
+    p.boxesToComplete = complete;
+    const Timed t = TimedSolve(p, kFixedLimits);
+    platform::Json out;
+    out["solvable"] = t.result.solvability == game::Solvability::Solvable    ? platform::Json(true)
+                      : t.result.solvability == game::Solvability::Unsolvable ? platform::Json(false)
+                                                                               : platform::Json(nullptr);
+    out["minMoves"] = t.result.solvability == game::Solvability::Solvable ? platform::Json(t.result.minMoves) : platform::Json(nullptr);
+    platform::Json moves = platform::Json::array();
+    for (const auto& m : t.result.moves) moves.push_back(platform::Json::array({m.from, m.to}));
+    out["moves"] = moves;
+    out["states"] = t.result.statesExplored;
+    out["seconds"] = std::round(t.seconds * 1e6) / 1e6;
+    std::cout << out.dump() << "\n";
+    return 0;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    try {
+        if (!args.empty() && args[0] == "solve") return SolveOne({args.begin() + 1, args.end()});
+        return Check(args);
+    } catch (const std::exception& e) {
+        std::cerr << "levelcheck: " << e.what() << "\n";
+        return 2;
+    }
+}
