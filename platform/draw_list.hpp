@@ -18,6 +18,9 @@ struct DrawCommand {
     Vector2 size;            // width and height in the same units
     int order = 0;           // higher draws later (on top)
     float alpha = 1;
+    // Seconds into what the picture shows: a figure's animation (named in `text`), a particle
+    // burst or a clip. A front end poses and animates from it; 0 for still pictures.
+    float time = 0;
 };
 
 struct DrawList {

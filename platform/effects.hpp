@@ -39,7 +39,9 @@ private:
 };
 
 // A short authored clip on an object (the rejection shake): play from the start, or stop.
-class ClipAnimation : public CopyableComponent<ClipAnimation>, public Animated {
+// While it plays it draws its picture over the object's own sprite, fading out, and the object
+// with everything under it is drawn shaking sideways (see ClipShakeOffset).
+class ClipAnimation : public CopyableComponent<ClipAnimation>, public Drawable, public Animated {
 public:
     MIMLET_COMPONENT_NAME(ClipAnimation)
 
@@ -60,11 +62,19 @@ public:
         if (time_ >= length) Stop();
     }
     void OnDespawn() override { Stop(); }
+    void AppendDrawCommands(std::vector<DrawCommand>& out) const override;
+
+    // Sideways swing of the drawn object at clip time `t`, in the object's own units.
+    float ShakeAt(float t) const;
 
 private:
     bool playing_ = false;
     float time_ = 0;
     int plays_ = 0;
 };
+
+// How far a playing clip on the object or on one of its parents moves its drawing sideways now,
+// in world units. Only the drawing moves: the object's place, which the game reads, stays.
+float ClipShakeOffset(const GameObject& object);
 
 }  // namespace platform

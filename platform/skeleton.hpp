@@ -6,6 +6,7 @@
 #include "platform/animated.hpp"
 #include "platform/component.hpp"
 #include "platform/draw_list.hpp"
+#include "platform/effects.hpp"
 #include "platform/game_object.hpp"
 
 namespace platform {
@@ -43,7 +44,9 @@ public:
         DrawCommand c;
         c.sprite = figure + "/" + skin_;
         c.text = animation_;
+        c.time = time_;
         c.position = gameObject().position();
+        c.position.x += ClipShakeOffset(gameObject());
         c.size = {size.x * s.x, size.y * s.y};
         c.order = sortingOrder;
         out.push_back(std::move(c));

@@ -5,6 +5,7 @@
 
 #include "platform/component.hpp"
 #include "platform/draw_list.hpp"
+#include "platform/effects.hpp"
 #include "platform/game_object.hpp"
 
 namespace platform {
@@ -29,6 +30,7 @@ public:
         DrawCommand c;
         c.sprite = sprite.name;
         c.position = gameObject().position();
+        c.position.x += ClipShakeOffset(gameObject());
         c.size = {sprite.size.x * scale.x, sprite.size.y * scale.y};
         c.order = sortingOrder;
         out.push_back(std::move(c));

@@ -28,6 +28,8 @@ public:
                 float volume = 1);
     // Everything since the last call.
     std::vector<TraceEvent> Take();
+    // What Take would return, left in place: for readers that must change nothing.
+    const std::deque<TraceEvent>& Held() const { return events_; }
 
 private:
     static constexpr std::size_t kMaxHeld = 4096;  // a run that nobody reads stays small
