@@ -29,7 +29,9 @@ void Log::Exception(const std::exception& e) { Write(LogKind::Exception, e.what(
 
 void Log::Write(LogKind kind, std::string_view text) {
     auto& s = State();
-    if (s.entries.size() >= kMaxHeld) s.entries.erase(s.entries.begin());
+    // Past the cap the older half goes at once, so that a long run pays for it rarely.
+    if (s.entries.size() >= kMaxHeld)
+        s.entries.erase(s.entries.begin(), s.entries.begin() + static_cast<std::ptrdiff_t>(kMaxHeld / 2));
     s.entries.push_back({kind, std::string(text)});
     if (s.echo) s.echo(s.entries.back());
 }
