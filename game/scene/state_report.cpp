@@ -66,9 +66,10 @@ std::pair<int, int> BoxAndSlot(const GamePlayController* play, const platform::T
     return {-1, -1};
 }
 
-Json Events(platform::Engine& engine, const GamePlayController* play, const GUIManager* gui) {
+template <class Events>
+Json EventsJson(const Events& held, const GamePlayController* play, const GUIManager* gui) {
     Json events = Json::array();
-    for (const auto& e : engine.trace().Take()) {
+    for (const auto& e : held) {
         Json j;
         switch (e.kind) {
             case platform::TraceKind::Sound: {
@@ -101,7 +102,14 @@ Json Events(platform::Engine& engine, const GamePlayController* play, const GUIM
     return events;
 }
 
-void AddInterface(Json& state, platform::Engine& engine, const GamePlayController* play) {
+Json Events(platform::Engine& engine, const GamePlayController* play, const GUIManager* gui,
+            ReportReads reads) {
+    if (reads == ReportReads::Peek) return EventsJson(engine.trace().Held(), play, gui);
+    return EventsJson(engine.trace().Take(), play, gui);
+}
+
+void AddInterface(Json& state, platform::Engine& engine, const GamePlayController* play,
+                  ReportReads reads) {
     GUIManager* gui = GUIManager::ExistingInstance();
     RatingReviewManager* rating = RatingReviewManager::ExistingInstance();
     GameManager* gm = GameManager::ExistingInstance();
@@ -135,11 +143,11 @@ void AddInterface(Json& state, platform::Engine& engine, const GamePlayControlle
             if (boxes[b] == play->currentBox) selected = static_cast<int>(b);
     }
     state["selected"] = selected;
-    state["events"] = Events(engine, play, gui);
+    state["events"] = Events(engine, play, gui, reads);
 }
 }  // namespace
 
-platform::Json StateReport(platform::Engine& engine) {
+platform::Json StateReport(platform::Engine& engine, ReportReads reads) {
     Json state = Json::object();
     GameManager* gm = GameManager::ExistingInstance();
     GameController* gc = GameController::Ins.Get();
@@ -170,10 +178,11 @@ platform::Json StateReport(platform::Engine& engine) {
         state["randomList"] = play->DataController->randomList;
     }
     state["isAddBox"] = gm != nullptr && gm->isAddBox;
-    AddInterface(state, engine, play);
+    AddInterface(state, engine, play, reads);
     state["isTutorialLevel"] = gc != nullptr && gc->isTutorialLevel;
     Json log = Json::array();
-    for (const auto& entry : platform::Log::Take())
+    const auto entries = reads == ReportReads::Peek ? platform::Log::Entries() : platform::Log::Take();
+    for (const auto& entry : entries)
         log.push_back(Json{{"kind", platform::ToString(entry.kind)}, {"text", entry.text}});
     state["log"] = log;
     state["time"] = engine.time().time;

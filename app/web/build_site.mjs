@@ -1,0 +1,66 @@
+// Assembles the served game from the engine build, the page files, the art, the sounds and the font.
+// usage: node build_site.mjs ENGINE_DIR OUT_DIR
+import { createHash } from 'node:crypto';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.resolve(here, '../..');
+const [engineDir, outDir] = process.argv.slice(2);
+if (!engineDir || !outDir) {
+  console.error('usage: node build_site.mjs ENGINE_DIR OUT_DIR');
+  process.exit(2);
+}
+const FONT = process.env.MIMLET_FONT || '/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf';
+
+fs.rmSync(outDir, { recursive: true, force: true });
+fs.mkdirSync(path.join(outDir, 'sound'), { recursive: true });
+const put = (name, bytes) => fs.writeFileSync(path.join(outDir, name), bytes);
+const copy = (from, name) => fs.copyFileSync(from, path.join(outDir, name));
+
+// Every SVG under assets/art, named by its path without the extension, its head comment and the
+// blanks between elements dropped: the pictures travel inside app.js, one request for all.
+function svgFiles(dir, prefix = '') {
+  const out = {};
+  for (const entry of fs.readdirSync(dir, { withFileTypes: true }).sort((a, b) => a.name.localeCompare(b.name))) {
+    if (entry.isDirectory()) Object.assign(out, svgFiles(path.join(dir, entry.name), prefix + entry.name + '/'));
+    else if (entry.name.endsWith('.svg')) {
+      const text = fs.readFileSync(path.join(dir, entry.name), 'utf8');
+      out[prefix + entry.name.slice(0, -4)] = text.replace(/<!--[\s\S]*?-->/g, '').replace(/>\s+</g, '><').trim();
+    }
+  }
+  return out;
+}
+const art = svgFiles(path.join(root, 'assets/art'));
+delete art.icon;  // the install icon is a file of its own
+const app = fs.readFileSync(path.join(here, 'site/app.js'), 'utf8');
+put('app.js', '// Mimlet Sort: the page side of the game, with its pictures.\nself.MIMLET_ART=' + JSON.stringify(art) + ';\n' + app);
+
+for (const f of ['index.html', 'manifest.webmanifest']) copy(path.join(here, 'site', f), f);
+copy(path.join(engineDir, 'mimlet.js'), 'mimlet.js');
+copy(path.join(engineDir, 'mimlet.wasm'), 'mimlet.wasm');
+const sounds = fs.readdirSync(path.join(root, 'assets/sound')).filter((f) => f.endsWith('.flac')).sort();
+for (const f of sounds) copy(path.join(root, 'assets/sound', f), 'sound/' + f);
+
+// The install icons: the SVG, and PNGs for launchers that want bitmaps.
+const icon = path.join(root, 'assets/art/icon.svg');
+copy(icon, 'icon.svg');
+for (const size of [192, 512])
+  execFileSync('rsvg-convert', ['-w', String(size), '-h', String(size), '-o', path.join(outDir, `icon-${size}.png`), icon]);
+
+// The font, cut down to the characters the game writes. The licence stays in the font's names.
+execFileSync('pyftsubset', [FONT, '--unicodes=U+0020-007E,U+00A0,U+2019,U+2026', '--flavor=woff2',
+  '--layout-features=kern,liga', '--name-IDs=*', `--output-file=${path.join(outDir, 'font.woff2')}`]);
+
+// The worker's list is every file above; its version is their hash, so any change makes a new one.
+const files = ['index.html', 'app.js', 'mimlet.js', 'mimlet.wasm', 'font.woff2', 'manifest.webmanifest',
+  'icon.svg', 'icon-192.png', 'icon-512.png', ...sounds.map((f) => 'sound/' + f)];
+const hash = createHash('sha256');
+for (const f of files) hash.update(f).update(fs.readFileSync(path.join(outDir, f)));
+const version = hash.digest('hex').slice(0, 16);
+const worker = fs.readFileSync(path.join(here, 'site/sw.js'), 'utf8')
+  .replace('__VERSION__', version).replace('__FILES__', JSON.stringify(['./', ...files]));
+put('sw.js', worker);
+console.log(`site ${version}: ${files.length + 1} files in ${outDir}`);

@@ -1,0 +1,29 @@
+# What the browser build needs before the libraries: exceptions on, and nlohmann's headers alone.
+if(NOT EMSCRIPTEN)
+  message(FATAL_ERROR "MIMLET_WEB needs the Emscripten toolchain: configure with emcmake cmake")
+endif()
+
+# The game raises exceptions and the engine catches them per step, so both ends need them.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+
+# Only nlohmann's folder is copied into an include folder of its own: the host's /usr/include
+# as a whole would shadow Emscripten's C library headers.
+set(MIMLET_NLOHMANN_SOURCE "/usr/include/nlohmann" CACHE PATH "Folder of the nlohmann json headers")
+if(NOT EXISTS "${MIMLET_NLOHMANN_SOURCE}/json.hpp")
+  message(FATAL_ERROR "nlohmann json headers not found in ${MIMLET_NLOHMANN_SOURCE} (apt-get install nlohmann-json3-dev)")
+endif()
+file(COPY "${MIMLET_NLOHMANN_SOURCE}" DESTINATION "${CMAKE_BINARY_DIR}/third_party/include")
+add_library(nlohmann_json INTERFACE)
+target_include_directories(nlohmann_json SYSTEM INTERFACE "${CMAKE_BINARY_DIR}/third_party/include")
+add_library(nlohmann_json::nlohmann_json ALIAS nlohmann_json)
+
+# Debian's Emscripten ships the libc++ of LLVM 14, which lacks two things the sources use.
+add_compile_options("SHELL:-include ${CMAKE_CURRENT_LIST_DIR}/compat/libcxx14.hpp")
+
+# Small over fast: one frame of the game takes a fraction of a millisecond either way, and every
+# byte is a phone's download.
+if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+  add_compile_options(-Oz -flto)
+  add_link_options(-Oz -flto)
+endif()

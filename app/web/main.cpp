@@ -1,0 +1,140 @@
+// The browser entry point: one run of the game, driven by the page's frame loop and events.
+#include <emscripten.h>
+
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+
+#include "app/web/web_renderer.hpp"
+#include "app/web/web_services.hpp"
+#include "game/levels/level_table_loader.hpp"
+#include "game/scene/gameplay_scene.hpp"
+#include "game/scene/state_report.hpp"
+#include "platform/log.hpp"
+#include "platform/store.hpp"
+#include "platform/ui.hpp"
+
+EM_JS(void, mimlet_console, (int kind, const char* text), {
+    Module["host"].log(kind, UTF8ToString(text));
+});
+
+namespace {
+
+// The longest step one frame may take, in seconds: a tab that comes back after minutes carries
+// on where it was instead of running every timer and tween at once.
+constexpr double kLongestFrame = 0.25;
+
+struct WebGame {
+    web::LocalStorageMedium medium;
+    std::unique_ptr<platform::Store> store;
+    web::WebAudioOut audio;
+    web::WebDevice device;
+    std::unique_ptr<platform::Engine> engine;
+    std::unique_ptr<web::CanvasRenderer> renderer;
+    std::string lastReport;
+};
+
+WebGame* g_game = nullptr;
+
+bool Running() { return g_game != nullptr && g_game->engine && !g_game->engine->HasQuit(); }
+
+}  // namespace
+
+extern "C" {
+
+// Builds the scene and draws its first frame; 0 when the game runs, 1 when it could not start
+// (the reason is on the console).
+EMSCRIPTEN_KEEPALIVE int mimlet_start() {
+    if (g_game != nullptr) return 0;
+    platform::Log::SetEcho([](const platform::LogEntry& e) {
+        mimlet_console(static_cast<int>(e.kind), e.text.c_str());
+    });
+    try {
+        auto game = std::make_unique<WebGame>();
+        game->store = std::make_unique<platform::Store>(game->medium);
+        const game::LevelTables tables = game::ReadLevelTables(
+            game::BuiltinFirstLevelsCsv(), "first_levels.csv", game::BuiltinRandomLevelsCsv(),
+            "random_levels.csv", game::SceneDesign::maxValueCols);
+        game->engine = std::make_unique<platform::Engine>();
+        platform::Engine& engine = *game->engine;
+        // The stage is always the portrait design, so every screen sees the same layout.
+        engine.screen() = {static_cast<int>(platform::Engine::kCanvasWidth),
+                           static_cast<int>(platform::Engine::kCanvasHeight)};
+        std::random_device entropy;
+        engine.random().SetSeed((static_cast<std::uint64_t>(entropy()) << 32) | entropy());
+        engine.SetStore(game->store.get());
+        engine.SetAudio(&game->audio);
+        engine.SetDevice(&game->device);
+        game::BuildGameplayScene(engine, tables);
+        game->renderer = std::make_unique<web::CanvasRenderer>(engine);
+        engine.SetRenderer(game->renderer.get());
+        g_game = game.release();
+        g_game->engine->Tick(0);
+        return 0;
+    } catch (const std::exception& e) {
+        platform::Log::Exception(e);
+        return 1;
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void mimlet_frame(double seconds) {
+    if (!Running()) return;
+    if (!(seconds >= 0)) seconds = 0;
+    g_game->engine->Tick(seconds < kLongestFrame ? seconds : kLongestFrame);
+}
+
+// A press at a stage point: pixels of the 1080×1920 design, origin bottom-left.
+EMSCRIPTEN_KEEPALIVE void mimlet_press(float x, float y) {
+    if (Running()) g_game->engine->Press(x, y);
+}
+
+EMSCRIPTEN_KEEPALIVE void mimlet_pause(int paused) {
+    if (Running()) g_game->engine->Pause(paused != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void mimlet_quit() {
+    if (Running()) g_game->engine->Quit();
+}
+
+// The headless game's state JSON, read without taking anything; valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* mimlet_state() {
+    if (g_game == nullptr || !g_game->engine) return "null";
+    try {
+        g_game->lastReport = game::StateReport(*g_game->engine, game::ReportReads::Peek).dump();
+    } catch (const std::exception& e) {
+        g_game->lastReport = platform::Json{{"error", e.what()}}.dump();
+    }
+    return g_game->lastReport.c_str();
+}
+
+// Box i's centre in stage pixels (origin bottom-left) into out[0], out[1]; 0 when there is none.
+EMSCRIPTEN_KEEPALIVE int mimlet_box_point(int i, float* out) {
+    if (!Running()) return 0;
+    const auto p = game::BoxScreenPoint(*g_game->engine, i);
+    if (!p) return 0;
+    out[0] = p->x;
+    out[1] = p->y;
+    return 1;
+}
+
+// The centre of the topmost showing button bound to the handler `name` (or named so), in stage
+// pixels (origin bottom-left), into out[0], out[1]; 0 when no such button shows. Tests press
+// where a player would.
+EMSCRIPTEN_KEEPALIVE int mimlet_button_point(const char* name, float* out) {
+    if (!Running()) return 0;
+    platform::Engine& engine = *g_game->engine;
+    const platform::Button* target = nullptr;
+    for (const platform::Button* b : engine.scene().FindObjectsOfType<platform::Button>())
+        if (b->onClick.IsBoundTo(name) || b->gameObject().name() == name)
+            if (target == nullptr || b->order > target->order) target = b;
+    if (target == nullptr) return 0;
+    const platform::Vector2 p = engine.ScreenPoint(target->rect.center);
+    out[0] = p.x;
+    out[1] = p.y;
+    return 1;
+}
+
+}  // extern "C"
+
+int main() { return 0; }

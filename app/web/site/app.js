@@ -1,0 +1,593 @@
+// The page side of the game: starts the engine, paints its draw list, and carries taps, sound, saving and device calls.
+'use strict';
+(() => {
+  const STAGE_W = 1080, STAGE_H = 1920;
+  const ART = self.MIMLET_ART || {};  // picture name -> SVG text, put in front of this file by the build
+  const CLIPS = ['click', 'falling', 'solve', 'winning', 'wrong_pick'];
+  const FIGURE = 'mimlet/';
+  const BURST = 'particles';
+  const BURST_SPARKS = ['particles', 'particles_pink', 'particles_blue'];
+
+  const canvas = document.getElementById('stage');
+  const loading = document.getElementById('loading');
+
+  function fail(text) {
+    loading.hidden = true;
+    document.getElementById('fail-text').textContent = text;
+    document.getElementById('fail').hidden = false;
+  }
+
+  if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
+    fail('Mimlet Sort needs a browser that runs WebAssembly. Please update this browser, or open the game in a current Chrome, Firefox, Safari or Edge.');
+    return;
+  }
+  const ctx = canvas.getContext('2d', { alpha: false });
+  if (!ctx) {
+    fail('Mimlet Sort could not draw in this browser: its canvas is turned off.');
+    return;
+  }
+
+  // Started at once, so that the engine compiles while the art and the font load.
+  const wasmReady = (async () => {
+    const response = fetch('mimlet.wasm');
+    if (WebAssembly.compileStreaming) {
+      try { return await WebAssembly.compileStreaming(response); } catch (e) { /* served with another type: compile the bytes */ }
+    }
+    return WebAssembly.compile(await (await fetch('mimlet.wasm')).arrayBuffer());
+  })();
+
+  // ---------------------------------------------------------------- stage layout
+  // The portrait stage is scaled to fit inside the safe area and centred; the canvas covers the
+  // whole window at the device's pixel density so that nothing is blurred.
+  const view = { w: 0, h: 0, dpr: 1, scale: 1, left: 0, top: 0 };
+  const safe = document.getElementById('safe');
+
+  function layout() {
+    const w = window.innerWidth, h = window.innerHeight;
+    const dpr = Math.min(Math.max(window.devicePixelRatio || 1, 1), 3);
+    const s = getComputedStyle(safe);
+    const l = parseFloat(s.paddingLeft) || 0, r = parseFloat(s.paddingRight) || 0;
+    const t = parseFloat(s.paddingTop) || 0, b = parseFloat(s.paddingBottom) || 0;
+    const aw = Math.max(1, w - l - r), ah = Math.max(1, h - t - b);
+    const scale = Math.min(aw / STAGE_W, ah / STAGE_H);
+    Object.assign(view, { w, h, dpr, scale, left: l + (aw - STAGE_W * scale) / 2, top: t + (ah - STAGE_H * scale) / 2 });
+    const cw = Math.round(w * dpr), ch = Math.round(h * dpr);
+    if (canvas.width !== cw || canvas.height !== ch) {
+      canvas.width = cw;
+      canvas.height = ch;
+    }
+    bitmaps.clear();
+    texts.clear();
+    figureSize = null;
+  }
+
+  // Stage pixels (top-left origin) to device pixels of the canvas, and page points to stage
+  // pixels with the engine's origin at the bottom-left.
+  const devX = (x) => (view.left + x * view.scale) * view.dpr;
+  const devY = (y) => (view.top + y * view.scale) * view.dpr;
+  function stagePoint(clientX, clientY) {
+    return { x: (clientX - view.left) / view.scale, y: STAGE_H - (clientY - view.top) / view.scale };
+  }
+
+  // ---------------------------------------------------------------- pictures
+  // Each SVG is decoded once; it is then drawn into a bitmap of exactly the size it takes on the
+  // screen, kept while it is in use and the layout stays, so that a frame only copies bitmaps.
+  const images = new Map();
+  const bitmaps = new Map();
+
+  // Decoding an SVG takes the page's own time, a millisecond or two each, so the start waits
+  // only for the pictures of the board and the HUD, decoded while the engine compiles; the
+  // rest are decoded in idle time after the first frame, or when first drawn (that frame then
+  // leaves them out, and does not count as the first frame).
+  const FIRST_ART = /^(background_|box$|hand$|mimlet\/(body_|eyes$|mouth$)|button_(rewind|replay|add_box|menu)$)/;
+  const decoding = new Map();
+  const broken = new Set();  // never drawn, and never waited for
+  let missing = 0;
+
+  function decode(name) {
+    let pending = decoding.get(name);
+    if (pending) return pending;
+    pending = new Promise((resolve) => {
+      const img = new Image();
+      img.onload = () => { images.set(name, img); resolve(); };
+      img.onerror = () => { broken.add(name); console.warn('[mimlet] picture did not decode:', name); resolve(); };
+      img.src = 'data:image/svg+xml;charset=utf-8,' + encodeURIComponent(ART[name]);
+    });
+    decoding.set(name, pending);
+    return pending;
+  }
+
+  const loadFirstArt = () => Promise.all(Object.keys(ART).filter((n) => FIRST_ART.test(n)).map(decode));
+
+  function decodeTheRest() {
+    const rest = Object.keys(ART).filter((n) => !decoding.has(n));
+    const idle = window.requestIdleCallback || ((f) => setTimeout(f, 16));
+    const next = () => {
+      const name = rest.shift();
+      if (name !== undefined) decode(name).then(() => idle(next));
+    };
+    idle(next);
+  }
+
+  // Bitmaps not drawn for a while are let go (a full-window panel at three pixels per point
+  // is ten megabytes), and made again if they come back.
+  const KEEP_FRAMES = 600;
+  let paintFrame = 0;
+
+  // `bleed` draws the picture a pixel past every edge, so that no edge pixel is partly covered.
+  function bitmap(name, pw, ph, bleed = false) {
+    pw = Math.max(1, Math.ceil(pw));
+    ph = Math.max(1, Math.ceil(ph));
+    const key = name + '|' + pw + '|' + ph + (bleed ? '|b' : '');
+    let entry = bitmaps.get(key);
+    if (entry === undefined) {
+      const img = images.get(name);
+      if (!img && ART[name] !== undefined && !broken.has(name)) {
+        decode(name);
+        ++missing;
+        return null;
+      }
+      let bm = null;
+      if (img) {
+        bm = document.createElement('canvas');
+        bm.width = pw;
+        bm.height = ph;
+        const g = bm.getContext('2d');
+        if (bleed) {
+          g.drawImage(img, -1, -1, pw + 2, ph + 2);
+        } else {
+          // Uniformly fitted and centred: a picture never stretches out of its drawn shape.
+          const iw = img.naturalWidth || pw, ih = img.naturalHeight || ph;
+          const k = Math.min(pw / iw, ph / ih);
+          g.drawImage(img, (pw - iw * k) / 2, (ph - ih * k) / 2, iw * k, ih * k);
+        }
+      }
+      entry = { bm, used: paintFrame };
+      bitmaps.set(key, entry);
+    }
+    entry.used = paintFrame;
+    return entry.bm;
+  }
+
+  function forgetUnused() {
+    for (const [key, entry] of bitmaps) if (paintFrame - entry.used > KEEP_FRAMES) bitmaps.delete(key);
+  }
+
+  // Every skin is drawn ahead, in idle time, at the size the first mimlet of this layout was
+  // drawn, so that a colour's first appearance costs no frame.
+  let figureSize = null;
+  function warmFigures() {
+    if (!figureSize) return;
+    const parts = Object.keys(ART).filter((name) => name.startsWith(FIGURE));
+    const idle = window.requestIdleCallback || ((f) => setTimeout(f, 50));
+    const next = () => {
+      const name = parts.pop();
+      if (name === undefined || !figureSize) return;
+      decode(name).then(() => {
+        if (figureSize) bitmap(name, figureSize[0], figureSize[1]);
+        idle(next);
+      });
+    };
+    idle(next);
+  }
+
+  function drawPicture(name, x, y, w, h, alpha) {
+    const x0 = Math.round(devX(x - w / 2)), y0 = Math.round(devY(y - h / 2));
+    const pw = Math.round(devX(x + w / 2)) - x0, ph = Math.round(devY(y + h / 2)) - y0;
+    const bm = bitmap(name, pw, ph);
+    if (!bm) return;
+    ctx.globalAlpha = alpha;
+    ctx.drawImage(bm, x0, y0, pw, ph);
+  }
+
+  // A picture that spans the whole view stays where the stage puts it (its shelves line up with
+  // the boxes), and is carried on to the window's edges, so that no bars show beside the stage:
+  // the backdrops and dimmings are drawn for this with rows of one colour at the top and the
+  // bottom, which fill the space above and below, and with plain side columns, which are
+  // stretched sideways.
+  function drawBackdrop(name, x, y, w, h, alpha) {
+    const x0 = Math.round(devX(x - w / 2)), y0 = Math.round(devY(y - h / 2));
+    const pw = Math.round(devX(x + w / 2)) - x0, ph = Math.round(devY(y + h / 2)) - y0;
+    // Soft backdrops and dimmings need no more than two pixels a point, even on denser screens.
+    const k = Math.min(1, 2 / view.dpr);
+    const bw = Math.ceil(pw * k), bh = Math.ceil(ph * k);
+    const bm = bitmap(name, bw, bh, true);
+    if (!bm || bw < 3 || bh < 3) return;
+    const W = canvas.width, H = canvas.height, x1 = x0 + pw, y1 = y0 + ph;
+    ctx.globalAlpha = alpha;
+    ctx.drawImage(bm, x0, y0, pw, ph);
+    if (x0 > 0) ctx.drawImage(bm, 1, 0, 1, bh, 0, y0, x0, ph);
+    if (x1 < W) ctx.drawImage(bm, bw - 2, 0, 1, bh, x1, y0, W - x1, ph);
+    if (y0 > 0 || y1 < H) {
+      const edge = edgeColours(bm);
+      if (y0 > 0) { ctx.fillStyle = edge.top; ctx.fillRect(0, 0, W, y0); }
+      if (y1 < H) { ctx.fillStyle = edge.bottom; ctx.fillRect(0, y1, W, H - y1); }
+    }
+  }
+
+  // The colours of a backdrop's top and bottom rows, read once per bitmap.
+  const edges = new WeakMap();
+  function edgeColours(bm) {
+    let e = edges.get(bm);
+    if (!e) {
+      const g = bm.getContext('2d');
+      const at = (y) => {
+        const [r, gr, b, a] = g.getImageData(bm.width >> 1, y, 1, 1).data;
+        return `rgba(${r},${gr},${b},${(a / 255).toFixed(3)})`;
+      };
+      e = { top: at(0), bottom: at(bm.height - 1) };
+      edges.set(bm, e);
+    }
+    return e;
+  }
+
+  // ---------------------------------------------------------------- figures
+  // A mimlet is three layers (body, eyes, mouth) posed together around its feet. The engine says
+  // which animation runs and how long it has run; the poses below are the art's keyframes.
+  const PICK = 'Pick Acion_test', FALL = 'Fall', IDLE = 'Idle';
+  const LIFT = 0.28;  // how high a lifted mimlet floats, in figure heights
+  const smooth = (u) => u <= 0 ? 0 : u >= 1 ? 1 : u * u * (3 - 2 * u);
+  const bump = (u) => u <= 0 || u >= 1 ? 0 : Math.sin(Math.PI * u);
+  const backOut = (u) => { const c = 1.9; u = Math.min(Math.max(u, 0), 1) - 1; return 1 + (c + 1) * u * u * u + c * u * u; };
+  const pose = { dy: 0, sx: 1, sy: 1, rot: 0, blink: false, open: false, look: 0 };
+
+  function posed(animation, t) {
+    pose.dy = 0; pose.sx = 1; pose.sy = 1; pose.rot = 0; pose.blink = false; pose.open = false; pose.look = 0;
+    if (animation === PICK) {
+      // A crouch, a springy stretch up with a wiggle, then it hovers, lifted, until it moves.
+      if (t < 0.07) {
+        const u = t / 0.07;
+        pose.sx = 1 + 0.14 * u; pose.sy = 1 - 0.16 * u;
+        return pose;
+      }
+      const u = (t - 0.07) / 0.2;
+      const rise = backOut(u);
+      pose.dy = LIFT * rise + 0.02 * Math.sin(t * 5.2) * smooth(u);
+      const stretch = bump(Math.min(u, 1) * 0.999) * 0.2;
+      pose.sy = 1.06 + stretch;
+      pose.sx = 0.96 - stretch * 0.6;
+      pose.rot = 0.22 * Math.sin((t - 0.07) * Math.PI * 2 / 0.16) * Math.max(0, 1 - (t - 0.07) / 0.55);
+      pose.open = true;
+      pose.look = 1;
+    } else if (animation === FALL) {
+      // Down from the lifted height, stretched by the speed, then a squash as it lands.
+      if (t < 0.22) {
+        const u = t / 0.22;
+        pose.dy = LIFT * (1 - u * u);
+        pose.sy = 1.1; pose.sx = 0.93;
+        pose.open = true;
+      } else if (t < 0.46) {
+        const s = bump((t - 0.22) / 0.24);
+        pose.sy = 1 - 0.26 * s; pose.sx = 1 + 0.22 * s;
+        pose.blink = s > 0.5;
+      }
+    } else if (animation === IDLE) {
+      // A landing squash, a happy hop, a small one, and a blink.
+      if (t < 0.14) {
+        const s = bump(t / 0.14);
+        pose.sy = 1 - 0.18 * s; pose.sx = 1 + 0.14 * s;
+      } else if (t < 0.5) {
+        const u = (t - 0.14) / 0.36;
+        pose.dy = 0.16 * bump(u);
+        pose.sy = 1 + 0.08 * bump(u); pose.sx = 1 - 0.05 * bump(u);
+        pose.rot = 0.06 * Math.sin(u * Math.PI * 2);
+        pose.open = u > 0.2 && u < 0.8;
+      } else if (t < 0.62) {
+        const s = bump((t - 0.5) / 0.12);
+        pose.sy = 1 - 0.12 * s; pose.sx = 1 + 0.1 * s;
+      } else if (t < 0.86) {
+        pose.dy = 0.06 * bump((t - 0.62) / 0.24);
+      }
+      pose.blink = pose.blink || (t > 0.9 && t < 1.04);
+    }
+    return pose;
+  }
+
+  function drawFigure(skin, x, y, w, h, alpha, animation, t) {
+    const p = posed(animation, t);
+    const pw = Math.ceil(w * view.scale * view.dpr * 1.25), ph = Math.ceil(h * view.scale * view.dpr * 1.25);
+    if (!figureSize) {
+      figureSize = [pw, ph];
+      warmFigures();
+    }
+    const body = bitmap(FIGURE + 'body_' + skin.toLowerCase(), pw, ph);
+    if (!body) return;
+    const eyes = bitmap(FIGURE + (p.blink ? 'eyes_closed' : 'eyes'), pw, ph);
+    const mouth = bitmap(FIGURE + (p.open ? 'mouth_open' : 'mouth'), pw, ph);
+    const W = w * view.scale * view.dpr, H = h * view.scale * view.dpr;
+    const c = Math.cos(p.rot), s = Math.sin(p.rot);
+    // The pivot is the middle of the feet; y grows downwards on the canvas.
+    ctx.setTransform(p.sx * c, p.sx * s, -p.sy * s, p.sy * c, devX(x), devY(y + h / 2 - p.dy * h));
+    ctx.globalAlpha = alpha;
+    ctx.drawImage(body, -W / 2, -H, W, H);
+    const lookUp = -0.025 * H * p.look;
+    if (eyes) ctx.drawImage(eyes, -W / 2, -H + lookUp, W, H);
+    if (mouth) ctx.drawImage(mouth, -W / 2, -H, W, H);
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+  }
+
+  // ---------------------------------------------------------------- completion burst
+  // Sparks fly out from the top of a completed box and drift down as they fade.
+  const SPARKS = 16;
+  const spark = Array.from({ length: SPARKS }, (_, i) => {
+    const r = Math.sin(i * 12.9898 + 4.1414) * 43758.5453;
+    const f = r - Math.floor(r);
+    return { angle: (i / SPARKS) * Math.PI * 2 + f * 0.5, speed: 0.6 + 0.5 * f, spin: (f - 0.5) * 10, size: 0.3 + 0.18 * f };
+  });
+
+  function drawBurst(x, y, w, h, alpha, t) {
+    const u = Math.min(t / 0.8, 1);
+    const out = 1 - (1 - u) * (1 - u);
+    for (let i = 0; i < SPARKS; ++i) {
+      const k = spark[i];
+      const d = k.speed * w * 1.3 * out;
+      const sx = x + Math.cos(k.angle) * d;
+      const sy = y - Math.sin(k.angle) * d + 0.45 * h * u * u;
+      const size = w * k.size * (1 - 0.45 * u);
+      const pw = Math.ceil(w * 0.48 * view.scale * view.dpr);
+      const bm = bitmap(BURST_SPARKS[i % BURST_SPARKS.length], pw, pw);
+      if (!bm) continue;
+      const c = Math.cos(k.spin * t), s = Math.sin(k.spin * t), z = size * view.scale * view.dpr;
+      ctx.setTransform(c, s, -s, c, devX(sx), devY(sy));
+      ctx.globalAlpha = alpha;
+      ctx.drawImage(bm, -z / 2, -z / 2, z, z);
+    }
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+  }
+
+  // ---------------------------------------------------------------- texts
+  // White letters with a dark outline read on the sky and on the cards alike. A text wider than
+  // its box wraps at spaces; lines are laid out once per layout.
+  const FONT = 'MimletFont, "Trebuchet MS", system-ui, sans-serif';
+  const texts = new Map();
+
+  function drawText(text, x, y, w, size, alpha) {
+    const px = Math.max(1, Math.round(size * view.scale * view.dpr));
+    const maxW = w * view.scale * view.dpr;
+    ctx.font = px + 'px ' + FONT;
+    const key = text + '|' + px + '|' + Math.round(maxW);
+    let lines = texts.get(key);
+    if (!lines) {
+      lines = [];
+      let line = '';
+      for (const word of text.split(' ')) {
+        const next = line ? line + ' ' + word : word;
+        if (line && ctx.measureText(next).width > maxW) { lines.push(line); line = word; } else line = next;
+      }
+      lines.push(line);
+      texts.set(key, lines);
+    }
+    ctx.globalAlpha = alpha;
+    ctx.textAlign = 'center';
+    ctx.textBaseline = 'middle';
+    ctx.lineJoin = 'round';
+    ctx.lineWidth = Math.max(2, px * 0.2);
+    ctx.strokeStyle = '#3B2A6B';
+    ctx.fillStyle = '#FFFFFF';
+    const lh = px * 1.15, cx = devX(x);
+    let cy = devY(y) - ((lines.length - 1) * lh) / 2;
+    for (const line of lines) {
+      ctx.strokeText(line, cx, cy);
+      ctx.fillText(line, cx, cy);
+      cy += lh;
+    }
+  }
+
+  // ---------------------------------------------------------------- sound
+  // The context is made on the first tap, which is what lets a page play sound at all; the
+  // clips are fetched early and decoded then. Each one-shot is its own source, so several
+  // overlap freely.
+  const audio = { ctx: null, bytes: new Map(), buffers: new Map() };
+  const played = [];
+
+  function fetchClips() {
+    for (const name of CLIPS) {
+      fetch('sound/' + name + '.flac').then((r) => r.ok ? r.arrayBuffer() : Promise.reject(new Error(r.status)))
+        .then((bytes) => { audio.bytes.set(name, bytes); if (audio.ctx) decodeClip(name); })
+        .catch((e) => console.warn('[mimlet] sound not loaded:', name, String(e)));
+    }
+  }
+
+  function decodeClip(name) {
+    const bytes = audio.bytes.get(name);
+    if (!bytes || audio.buffers.has(name)) return;
+    audio.buffers.set(name, null);
+    audio.ctx.decodeAudioData(bytes.slice(0), (buffer) => audio.buffers.set(name, buffer),
+      () => console.warn('[mimlet] sound did not decode:', name));
+  }
+
+  function unlockAudio() {
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return;
+    if (!audio.ctx) {
+      try { audio.ctx = new Context(); } catch (e) { return; }
+      for (const name of CLIPS) decodeClip(name);
+    }
+    if (audio.ctx.state !== 'running') audio.ctx.resume().catch(() => {});
+  }
+
+  function playClip(name, volume) {
+    const buffer = audio.buffers.get(name);
+    const sounding = !!(buffer && audio.ctx && audio.ctx.state === 'running' && volume > 0);
+    played.push({ clip: name, volume, sounding, at: performance.now() });
+    if (played.length > 200) played.shift();
+    if (!sounding) return;
+    const source = audio.ctx.createBufferSource();
+    source.buffer = buffer;
+    const gain = audio.ctx.createGain();
+    gain.gain.value = Math.min(1, volume);
+    source.connect(gain).connect(audio.ctx.destination);
+    source.start();
+  }
+
+  // ---------------------------------------------------------------- the engine's host
+  const names = [];
+
+  const host = {
+    defineName(id, name) { names[id] = name; },
+    frameBegin() {
+      missing = 0;
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+      ctx.globalAlpha = 1;
+      ctx.fillStyle = '#9FB6F6';
+      ctx.fillRect(0, 0, canvas.width, canvas.height);
+    },
+    picture(id, x, y, w, h, alpha, time, animation, flags) {
+      if (alpha <= 0) return;
+      const name = names[id];
+      if (name.startsWith(FIGURE)) drawFigure(name.slice(FIGURE.length), x, y, w, h, alpha, animation >= 0 ? names[animation] : '', time);
+      else if (name === BURST) drawBurst(x, y, w, h, alpha, time);
+      else if (flags & 1) drawBackdrop(name, x, y, w, h, alpha);
+      else drawPicture(name, x, y, w, h, alpha);
+    },
+    text(text, x, y, w, size, alpha) { if (alpha > 0 && text) drawText(text, x, y, w, size, alpha); },
+    frameEnd() {
+      ctx.globalAlpha = 1;
+      if (missing === 0 && !window.mimlet.ready) firstFrame();
+      if (++paintFrame % KEEP_FRAMES === 0) forgetUnused();
+    },
+
+    storageRead(entry) { return window.localStorage.getItem(entry); },
+    storageWrite(entry, text) { window.localStorage.setItem(entry, text); },
+
+    playClip,
+    vibrate() {
+      try { if (navigator.vibrate) navigator.vibrate(200); } catch (e) { /* not on this device */ }
+    },
+    openAddress(address) {
+      const tab = window.open(address, '_blank', 'noopener,noreferrer');
+      if (tab) tab.opener = null;
+    },
+    online() { return navigator.onLine !== false; },
+    log(kind, text) {
+      if (kind === 0) console.debug('[mimlet]', text);
+      else if (kind === 1) console.warn('[mimlet]', text);
+      else console.error('[mimlet]', text);
+    },
+  };
+
+  // ---------------------------------------------------------------- frames and events
+  let game = null;
+  let quit = false;
+  let last = null;
+  const FRAME_SAMPLES = 1200;
+  const frameTimes = new Float64Array(FRAME_SAMPLES);
+  let frameCount = 0;
+
+  function frame(now) {
+    if (quit) return;
+    requestAnimationFrame(frame);
+    const dt = last === null ? 0 : (now - last) / 1000;
+    last = now;
+    const t0 = performance.now();
+    game._mimlet_frame(dt);
+    frameTimes[frameCount++ % FRAME_SAMPLES] = performance.now() - t0;
+  }
+
+  function press(e) {
+    e.preventDefault();
+    unlockAudio();
+    if (!game || quit) return;
+    const p = stagePoint(e.clientX, e.clientY);
+    if (p.x < 0 || p.x > STAGE_W || p.y < 0 || p.y > STAGE_H) return;
+    game._mimlet_press(p.x, p.y);
+  }
+
+  function listen() {
+    canvas.addEventListener('pointerdown', press, { passive: false });
+    // No scrolling, zooming, text selection or menus on the page; the first touch also unlocks
+    // sound on browsers that only count the end of a touch as a gesture.
+    for (const type of ['touchstart', 'touchmove', 'gesturestart', 'dblclick', 'contextmenu'])
+      document.addEventListener(type, (e) => e.preventDefault(), { passive: false });
+    document.addEventListener('touchend', (e) => { e.preventDefault(); unlockAudio(); }, { passive: false });
+    window.addEventListener('resize', layout);
+    if (window.visualViewport) window.visualViewport.addEventListener('resize', layout);
+    document.addEventListener('visibilitychange', () => {
+      if (quit) return;
+      game._mimlet_pause(document.hidden ? 1 : 0);
+      last = null;
+    });
+    window.addEventListener('pagehide', () => {
+      if (quit) return;
+      quit = true;
+      game._mimlet_quit();
+    });
+    // A page brought back from the browser's history cache has quit: start it afresh from the save.
+    window.addEventListener('pageshow', (e) => { if (e.persisted && quit) location.reload(); });
+  }
+
+  function debugHook() {
+    const point = game._malloc(8);
+    // Read-only views for tests and for the curious; they change nothing in the game.
+    window.mimlet = {
+      state() { return JSON.parse(game.UTF8ToString(game._mimlet_state())); },
+      boxPoint(i) {
+        if (!game._mimlet_box_point(i, point)) return null;
+        const x = game.HEAPF32[point >> 2], y = game.HEAPF32[(point >> 2) + 1];
+        return { x: view.left + x * view.scale, y: view.top + (STAGE_H - y) * view.scale };
+      },
+      buttonPoint(name) {
+        const text = game._malloc(name.length * 3 + 1);
+        game.stringToUTF8(name, text, name.length * 3 + 1);
+        const found = game._mimlet_button_point(text, point);
+        game._free(text);
+        if (!found) return null;
+        const x = game.HEAPF32[point >> 2], y = game.HEAPF32[(point >> 2) + 1];
+        return { x: view.left + x * view.scale, y: view.top + (STAGE_H - y) * view.scale };
+      },
+      frameTimes() { return Array.from(frameTimes.subarray(0, Math.min(frameCount, FRAME_SAMPLES))); },
+      played() { return played.slice(); },
+      stage() { return { left: view.left, top: view.top, width: STAGE_W * view.scale, height: STAGE_H * view.scale, dpr: view.dpr }; },
+      ready: false,
+    };
+  }
+
+  // The first frame with every picture in it: the game is on the screen and takes taps.
+  function firstFrame() {
+    performance.mark('mimlet-first-frame');
+    loading.hidden = true;
+    window.mimlet.ready = true;
+    decodeTheRest();
+  }
+
+  async function loadFont() {
+    if (!window.FontFace || !document.fonts) return;
+    try {
+      const face = new FontFace('MimletFont', 'url(font.woff2)');
+      document.fonts.add(await face.load());
+    } catch (e) {
+      console.warn('[mimlet] font not loaded; using the system font');
+    }
+  }
+
+  async function boot() {
+    layout();
+    const [wasm] = await Promise.all([wasmReady, loadFirstArt(), loadFont()]);
+    performance.mark('mimlet-loaded');
+    game = await createMimletModule({
+      host,
+      instantiateWasm(imports, receive) {
+        WebAssembly.instantiate(wasm, imports).then((instance) => receive(instance, wasm),
+          (e) => fail('Mimlet Sort could not start: ' + e));
+        return {};
+      },
+    });
+    performance.mark('mimlet-instantiated');
+    debugHook();
+    listen();
+    layout();
+    if (game._mimlet_start() !== 0) {
+      fail('Mimlet Sort could not start. Please reload the page.');
+      return;
+    }
+    requestAnimationFrame(frame);
+    fetchClips();
+    if ('serviceWorker' in navigator && window.isSecureContext)
+      navigator.serviceWorker.register('sw.js').catch((e) => console.warn('[mimlet] offline play not set up:', String(e)));
+  }
+
+  boot().catch((e) => {
+    console.error('[mimlet] start failed:', e);
+    fail('Mimlet Sort could not start. Please reload the page.');
+  });
+})();

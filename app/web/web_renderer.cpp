@@ -1,0 +1,70 @@
+// The draw list on the page's canvas: positions become stage pixels, the page paints.
+#include "app/web/web_renderer.hpp"
+
+#include <emscripten.h>
+
+#include "platform/camera.hpp"
+
+EM_JS(void, mimlet_define_name, (int id, const char* name), {
+    Module["host"].defineName(id, UTF8ToString(name));
+});
+EM_JS(void, mimlet_frame_begin, (int width, int height), { Module["host"].frameBegin(width, height); });
+// flags: 1 = the picture spans the whole stage (a backdrop, or a panel's dimming), so the page
+// may carry it on to its own edges.
+EM_JS(void, mimlet_draw_picture, (int id, float x, float y, float w, float h, float alpha, float time, int animation, int flags), {
+    Module["host"].picture(id, x, y, w, h, alpha, time, animation, flags);
+});
+EM_JS(void, mimlet_draw_text, (const char* text, float x, float y, float w, float size, float alpha), {
+    Module["host"].text(UTF8ToString(text), x, y, w, size, alpha);
+});
+EM_JS(void, mimlet_frame_end, (), { Module["host"].frameEnd(); });
+
+namespace web {
+
+int CanvasRenderer::Intern(const std::string& name) {
+    auto it = ids_.find(name);
+    if (it != ids_.end()) return it->second;
+    const int id = static_cast<int>(ids_.size());
+    ids_.emplace(name, id);
+    mimlet_define_name(id, name.c_str());
+    return id;
+}
+
+void CanvasRenderer::Draw(const platform::DrawList& list) {
+    const platform::Screen& screen = engine_.screen();
+    const float width = static_cast<float>(screen.width), height = static_cast<float>(screen.height);
+    const platform::Camera* camera = engine_.mainCamera();
+    const float perUnit = camera != nullptr ? height / (2 * camera->orthographicSize) : 1;
+    const float canvasX = width / platform::Engine::kCanvasWidth;
+    const float canvasY = height / platform::Engine::kCanvasHeight;
+
+    mimlet_frame_begin(screen.width, screen.height);
+    for (const platform::DrawCommand& c : list.commands) {
+        float x = 0, y = 0, w = 0, h = 0;
+        int flags = 0;
+        if (c.space == platform::DrawSpace::World) {
+            if (camera == nullptr) continue;
+            const platform::Vector3 p = camera->WorldToScreenPoint(c.position);
+            x = p.x;
+            y = height - p.y;
+            w = c.size.x * perUnit;
+            h = c.size.y * perUnit;
+            if (w >= width - 0.5f && h >= height - 0.5f) flags |= 1;
+        } else {
+            x = c.position.x * canvasX;
+            y = height - c.position.y * canvasY;
+            w = c.size.x * canvasX;
+            h = c.size.y * canvasY;
+            if (w >= width - 0.5f && h >= height - 0.5f) flags |= 1;
+        }
+        if (!c.sprite.empty()) {
+            const int animation = c.text.empty() ? -1 : Intern(c.text);
+            mimlet_draw_picture(Intern(c.sprite), x, y, w, h, c.alpha, c.time, animation, flags);
+        } else if (!c.text.empty()) {
+            mimlet_draw_text(c.text.c_str(), x, y, w, h, c.alpha);
+        }
+    }
+    mimlet_frame_end();
+}
+
+}  // namespace web

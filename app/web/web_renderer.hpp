@@ -1,0 +1,28 @@
+// Executes the engine's draw list on the page's 2D canvas, in stage pixels.
+#pragma once
+
+#include <string>
+#include <unordered_map>
+
+#include "platform/draw_list.hpp"
+#include "platform/engine.hpp"
+
+namespace web {
+
+// The stage is the engine's screen (1080×1920 pixels of the portrait design); the page scales it
+// to fit. This side turns world and canvas positions into stage pixels with the origin at the
+// top-left, as the canvas counts them, and hands each picture or text to the page's painter.
+// Names cross once: each picture and animation name gets a number the first time it is drawn.
+class CanvasRenderer : public platform::Renderer {
+public:
+    explicit CanvasRenderer(platform::Engine& engine) : engine_(engine) {}
+    void Draw(const platform::DrawList& list) override;
+
+private:
+    int Intern(const std::string& name);
+
+    platform::Engine& engine_;
+    std::unordered_map<std::string, int> ids_;
+};
+
+}  // namespace web

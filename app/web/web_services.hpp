@@ -1,0 +1,43 @@
+// The browser's services behind the engine's interfaces: localStorage, Web Audio and the device.
+#pragma once
+
+#include <string>
+
+#include "platform/audio.hpp"
+#include "platform/device.hpp"
+#include "platform/storage_medium.hpp"
+
+namespace web {
+
+// The store's bytes in the page's localStorage: the values under one entry and the per-install
+// key under another, so that the values can be copied or looked at without the key. Each write
+// is one setItem call, which the browser applies whole or not at all. Bytes are kept one
+// character per byte, so any byte string survives the round trip.
+class LocalStorageMedium : public platform::StorageMedium {
+public:
+    static constexpr const char* kValuesEntry = "mimlet.values";
+    static constexpr const char* kKeyEntry = "mimlet.key";
+    static constexpr const char* kAsidePrefix = "mimlet.aside.";
+
+    std::optional<std::string> ReadValues() override;
+    void WriteValues(const std::string& bytes) override;
+    std::optional<std::string> ReadKey() override;
+    void WriteKey(const std::string& key) override;
+    void SetAside(const std::string& bytes, std::string_view reason) override;
+};
+
+// Clips by name through the page's Web Audio player.
+class WebAudioOut : public platform::AudioOut {
+public:
+    void PlayOneShot(const platform::AudioClip& clip, float volume) override;
+};
+
+class WebDevice : public platform::Device {
+public:
+    void Vibrate() override;
+    // Only http and https addresses are opened, in a new tab that cannot reach back to the game.
+    void OpenURL(const std::string& address) override;
+    bool InternetReachable() const override;
+};
+
+}  // namespace web

@@ -1,0 +1,333 @@
+// The game in a real browser: loading, drawing, the tutorial win, the buttons, saving, offline play and screen sizes.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { desktop, launch, openGame, phone, shot, startServer } from './support.mjs';
+
+let server, browser;
+before(async () => {
+  server = await startServer();
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+// ------------------------------------------------------------------ helpers a player's hand would use
+const state = (page) => page.evaluate(() => window.mimlet.state());
+const frames = (page, n = 2) => page.evaluate((n) => new Promise((done) => {
+  const step = () => (n-- <= 0 ? done() : requestAnimationFrame(step));
+  step();
+}), n);
+
+// A finger on touch screens, the mouse elsewhere.
+async function tapAt(page, p) {
+  assert.ok(p, 'nothing to tap there');
+  if (await page.evaluate(() => navigator.maxTouchPoints > 0)) await page.touchscreen.tap(p.x, p.y);
+  else await page.mouse.click(p.x, p.y);
+  await frames(page);
+}
+const tapBox = async (page, i) => tapAt(page, await page.evaluate((i) => window.mimlet.boxPoint(i), i));
+const press = async (page, handler) => tapAt(page, await page.evaluate((h) => window.mimlet.buttonPoint(h), handler));
+const played = (page, clip) => page.evaluate((clip) => window.mimlet.played().filter((p) => p.clip === clip), clip);
+const waitState = (page, test, { arg = null, timeout = 8000 } = {}) =>
+  page.waitForFunction(test, arg, { timeout, polling: 'raf' });
+
+// Distinct colours on a grid over the canvas: a blank or single-colour canvas has a handful.
+const canvasColours = (page) => page.evaluate(() => {
+  const c = document.getElementById('stage');
+  const g = c.getContext('2d');
+  const seen = new Set();
+  for (let y = 0; y < 24; ++y)
+    for (let x = 0; x < 16; ++x) {
+      const d = g.getImageData(Math.floor((x + 0.5) * c.width / 16), Math.floor((y + 0.5) * c.height / 24), 1, 1).data;
+      seen.add(d[0] >> 3 << 10 | d[1] >> 3 << 5 | d[2] >> 3);
+    }
+  return seen.size;
+});
+
+// Level 0's tutorial: lift the single mimlet of box 0 and drop it on box 1's three.
+async function winTutorial(page) {
+  await tapBox(page, 0);
+  await waitState(page, () => window.mimlet.state().selected === 0);
+  await tapBox(page, 1);
+  await waitState(page, () => window.mimlet.state().level === 1);
+}
+
+// The first legal move of the board, as a player would find it.
+function legalMove(s) {
+  const boxes = s.boxes;
+  for (let i = 0; i < boxes.length; ++i) {
+    const from = boxes[i].pieces;
+    if (!from.length || boxes[i].done) continue;
+    for (let j = 0; j < boxes.length; ++j) {
+      const to = boxes[j].pieces;
+      if (i === j || to.length >= s.maxValueCols) continue;
+      if (!to.length || to[to.length - 1] === from[from.length - 1]) return [i, j];
+    }
+  }
+  return null;
+}
+
+async function move(page, [i, j]) {
+  await tapBox(page, i);
+  await waitState(page, (i) => window.mimlet.state().selected === i, { arg: i });
+  await tapBox(page, j);
+  await frames(page, 3);
+}
+
+// ------------------------------------------------------------------ tests
+
+test('level 0 loads clean, draws, and is won at the hand\'s boxes with the winning panel two seconds later', async () => {
+  const context = await browser.newContext(phone);
+  // Headless chromium has no vibrator: the page's calls are counted instead.
+  await context.addInitScript(() => {
+    window.vibrations = [];
+    navigator.vibrate = (pattern) => { window.vibrations.push(pattern); return true; };
+  });
+  const { page, errors } = await openGame(context, server.url);
+  await frames(page, 5);
+  assert.ok(await canvasColours(page) > 20, 'the canvas looks blank');
+  await shot(page, 'level-0-start');
+
+  let s = await state(page);
+  assert.equal(s.level, 0);
+  assert.equal(s.caption, 'Level 1');
+  assert.equal(s.hand.exists, true);
+  assert.deepEqual(s.boxes.map((b) => b.pieces.length), [1, 3]);
+  // The hand rests over the box to lift from.
+  assert.ok(Math.abs(s.hand.x - s.boxes[0].x) < Math.abs(s.hand.x - s.boxes[1].x));
+
+  // A first tap on the box of three is the tutorial's to ignore.
+  await tapBox(page, 1);
+  assert.equal((await state(page)).selected, null);
+
+  await tapBox(page, 0);
+  s = await state(page);
+  assert.equal(s.selected, 0);
+  assert.equal((await played(page, 'click')).length, 1);
+  // Within one gesture the hand goes over the drop box.
+  await waitState(page, () => { const s = window.mimlet.state(); return Math.abs(s.hand.x - s.boxes[1].x) < 0.7; }, { timeout: 3000 });
+
+  await tapBox(page, 1);
+  s = await state(page);
+  assert.equal(s.level, 1);
+  assert.equal(s.hand.exists, false);
+  assert.equal(s.panels.winning, false);
+  // The win is the frame of the winning sound (the state is read a frame or two later).
+  const wonAt = s.events.find((e) => e.type === 'sound' && e.index === 4).time;
+  const wins = await played(page, 'winning');
+  assert.equal(wins.length, 1);
+  assert.equal(wins[0].sounding, true, 'the winning sound did not sound');
+
+  // The completed box vibrates the phone once, half a second after the drop.
+  assert.equal(await page.evaluate(() => window.vibrations.length), 0);
+  await waitState(page, () => window.vibrations.length === 1, { timeout: 3000 });
+  await waitState(page, () => window.mimlet.state().panels.winning, { timeout: 5000 });
+  const shownAt = (await state(page)).time;
+  assert.ok(shownAt - wonAt >= 2 - 1e-6 && shownAt - wonAt < 2.5, `the panel came after ${shownAt - wonAt} s`);
+  await frames(page, 20);
+  await shot(page, 'winning-panel');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('the buttons: a refused drop, undo, replay, the extra box, the menu\'s switches, and a reload that keeps them', async () => {
+  const context = await browser.newContext(desktop);
+  const { page, errors } = await openGame(context, server.url);
+  await winTutorial(page);
+  await waitState(page, () => window.mimlet.state().panels.winning, { timeout: 5000 });
+  await press(page, 'NextLevel');
+  let s = await state(page);
+  assert.equal(s.panels.winning, false);
+  assert.equal(s.caption, 'Level 2');
+  const start = s.boxes.map((b) => b.pieces);
+
+  // The same box twice: the drop is refused with the wrong-pick sound.
+  const full = s.boxes.findIndex((b) => b.pieces.length > 0);
+  await tapBox(page, full);
+  await waitState(page, (i) => window.mimlet.state().selected === i, { arg: full });
+  const before = (await played(page, 'wrong_pick')).length;
+  await tapBox(page, full);
+  const wrong = await played(page, 'wrong_pick');
+  assert.equal(wrong.length, before + 1);
+  assert.equal(wrong.at(-1).sounding, true, 'the wrong-pick sound did not sound');
+  assert.equal((await state(page)).selected, null);
+
+  // A move, then the rewind button takes it back and spends one rewind.
+  s = await state(page);
+  await move(page, legalMove(s));
+  s = await state(page);
+  assert.equal(s.history, 1);
+  await frames(page, 40);
+  await press(page, 'Rewind');
+  s = await state(page);
+  assert.equal(s.history, 0);
+  assert.equal(s.rewinds, 4);
+  assert.equal(s.rewindText, '4');
+
+  // A move, then replay puts the level back as it was dealt.
+  await move(page, legalMove(await state(page)));
+  assert.equal((await state(page)).history, 1);
+  await press(page, 'Replay');
+  await frames(page, 4);
+  s = await state(page);
+  assert.equal(s.history, 0);
+  assert.deepEqual(s.boxes.map((b) => b.pieces), start);
+
+  // The extra box, once per level.
+  await press(page, 'WatchVideo3');
+  s = await state(page);
+  assert.equal(s.boxes.length, start.length + 1);
+  assert.equal(s.isAddBox, true);
+  assert.deepEqual(s.boxes.at(-1).pieces, []);
+  await press(page, 'WatchVideo3');
+  assert.equal((await state(page)).boxes.length, start.length + 1);
+
+  // The menu and its two switches.
+  await press(page, 'ActivatingMenu');
+  assert.equal((await state(page)).panels.menu, true);
+  await frames(page, 3);
+  await shot(page, 'menu');
+  await press(page, 'TurnOnOffSound');
+  s = await state(page);
+  assert.equal(s.sound.on, false);
+  assert.deepEqual(s.sound.volumes, [0]);
+  assert.equal(s.icons.sound, 'icon_sound_off');
+  await press(page, 'TurnOnOffVibrate');
+  s = await state(page);
+  assert.equal(s.vibrate, false);
+  assert.equal(s.icons.vibrate, 'icon_vibrate_off');
+  // Silenced: the click of the next button is started at volume 0 and makes no sound.
+  await press(page, 'HideMenu');
+  assert.equal((await state(page)).panels.menu, false);
+  await tapBox(page, full);
+  const click = (await played(page, 'click')).at(-1);
+  assert.equal(click.volume, 0);
+  assert.equal(click.sounding, false);
+
+  // A reload starts where the player was, with the switches as they were left.
+  await page.reload();
+  await page.waitForFunction(() => window.mimlet && window.mimlet.ready);
+  s = await state(page);
+  assert.equal(s.level, 1);
+  assert.equal(s.sound.on, false);
+  assert.equal(s.vibrate, false);
+  assert.equal(s.icons.sound, 'icon_sound_off');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('a tab closed right after a win starts at the next level', async () => {
+  const context = await browser.newContext(phone);
+  const first = await openGame(context, server.url);
+  await winTutorial(first.page);
+  await first.page.close();
+  const { page, errors } = await openGame(context, server.url);
+  const s = await state(page);
+  assert.equal(s.level, 1);
+  assert.equal(s.caption, 'Level 2');
+  assert.equal(s.hand.exists, false);
+  assert.deepEqual([...first.errors, ...errors], []);
+  await context.close();
+});
+
+test('with the network cut after a first load, a reload still loads and plays', async () => {
+  const context = await browser.newContext(phone);
+  const { page, errors } = await openGame(context, server.url);
+  await page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    while (!navigator.serviceWorker.controller) await new Promise((r) => setTimeout(r, 50));
+  });
+  await context.setOffline(true);
+  await page.reload();
+  await page.waitForFunction(() => window.mimlet && window.mimlet.ready, null, { timeout: 20000 });
+  await frames(page, 3);
+  assert.ok(await canvasColours(page) > 20, 'the offline canvas looks blank');
+  await tapBox(page, 0);
+  assert.equal((await state(page)).selected, 0);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+for (const [name, device] of [['phone', phone], ['desktop', desktop]]) {
+  test(`a ${name}-sized window shows the whole stage`, async () => {
+    const context = await browser.newContext(device);
+    const { page, errors } = await openGame(context, server.url);
+    const { width, height } = device.viewport;
+    const stage = await page.evaluate(() => window.mimlet.stage());
+    assert.ok(stage.left >= -0.5 && stage.top >= -0.5, JSON.stringify(stage));
+    assert.ok(stage.left + stage.width <= width + 0.5 && stage.top + stage.height <= height + 0.5, JSON.stringify(stage));
+    // Fitted: the stage touches two opposite edges of the window, and keeps its shape.
+    assert.ok(Math.abs(stage.width - width) < 1 || Math.abs(stage.height - height) < 1, JSON.stringify(stage));
+    assert.ok(Math.abs(stage.width / stage.height - 1080 / 1920) < 0.002);
+    assert.equal(stage.dpr, device.deviceScaleFactor);
+    const canvasSize = await page.evaluate(() => [document.getElementById('stage').width, document.getElementById('stage').height]);
+    assert.deepEqual(canvasSize, [width * device.deviceScaleFactor, height * device.deviceScaleFactor]);
+    // The top caption's menu button and the bottom row of buttons are in the window.
+    for (const handler of ['ActivatingMenu', 'Rewind', 'Replay', 'WatchVideo3']) {
+      const p = await page.evaluate((h) => window.mimlet.buttonPoint(h), handler);
+      assert.ok(p && p.x > 0 && p.x < width && p.y > 0 && p.y < height, `${handler} at ${JSON.stringify(p)}`);
+    }
+    // No scrolling and no zooming: the page is exactly the window.
+    const scroll = await page.evaluate(() => [document.documentElement.scrollWidth, document.documentElement.scrollHeight]);
+    assert.deepEqual(scroll, [width, height]);
+    await frames(page, 3);
+    await shot(page, `whole-stage-${name}`);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+}
+
+// A two-row level is reached through a save made by the headless game, which writes the same
+// bytes the browser keeps: saved level 50 is the first level dealt by the fixed rules.
+const cli = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../build/release/app/cli/mimlet-cli');
+test('a two-row rule level from a save made by the headless game', { skip: !fs.existsSync(cli) && 'needs the native build' }, async () => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'mimlet-web-'));
+  const store = path.join(dir, 'store.json');
+  execFileSync(cli, ['--store', store], { input: 'store-set Level int 50\nstart\nquit\n' });
+  const latin1 = (file) => fs.readFileSync(file).toString('latin1');
+  const saved = { values: latin1(store), key: latin1(store + '.key') };
+  fs.rmSync(dir, { recursive: true, force: true });
+
+  const context = await browser.newContext(phone);
+  await context.addInitScript((saved) => {
+    if (localStorage.getItem('mimlet.key') === null) {
+      localStorage.setItem('mimlet.values', saved.values);
+      localStorage.setItem('mimlet.key', saved.key);
+    }
+  }, saved);
+  const { page, errors } = await openGame(context, server.url);
+  const s = await state(page);
+  assert.equal(s.level, 50);
+  assert.equal(s.caption, 'Level 51');
+  assert.equal(s.numberRows, 2);
+  assert.equal(s.boxes.length, 11);
+  assert.equal(s.background, 1);
+  await tapBox(page, s.boxes.findIndex((b) => b.pieces.length > 0));
+  assert.notEqual((await state(page)).selected, null);
+  await frames(page, 30);
+  await shot(page, 'two-row-rule-level');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('a browser without WebAssembly gets a message instead of a blank page', async () => {
+  const context = await browser.newContext(phone);
+  await context.addInitScript(() => { delete window.WebAssembly; });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  page.on('pageerror', (e) => errors.push(String(e)));
+  await page.goto(server.url);
+  await page.waitForSelector('#fail:not([hidden])', { timeout: 5000 });
+  assert.match(await page.textContent('#fail'), /WebAssembly/);
+  assert.equal(await page.isVisible('#loading'), false);
+  assert.deepEqual(errors, []);
+  await context.close();
+});

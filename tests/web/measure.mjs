@@ -1,0 +1,88 @@
+// Prints the web game's headline figures: bytes served, cold-load time to the first frame, and engine frame times in play.
+// usage: node tests/web/measure.mjs [--loads N] [--play SECONDS]
+import fs from 'node:fs';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import { launch, phone, siteDir, startServer } from './support.mjs';
+
+const args = process.argv.slice(2);
+const option = (name, fallback) => { const i = args.indexOf(name); return i >= 0 ? Number(args[i + 1]) : fallback; };
+const loads = option('--loads', 10);
+const playSeconds = option('--play', 20);
+
+const median = (xs) => { const s = [...xs].sort((a, b) => a - b); const m = s.length >> 1; return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2; };
+const percentile = (xs, p) => { const s = [...xs].sort((a, b) => a - b); return s[Math.min(s.length - 1, Math.ceil((p / 100) * s.length) - 1)]; };
+
+// ------------------------------------------------------------------ bytes
+function files(dir, prefix = '') {
+  return fs.readdirSync(dir, { withFileTypes: true }).flatMap((e) =>
+    e.isDirectory() ? files(path.join(dir, e.name), prefix + e.name + '/') : [prefix + e.name]).sort();
+}
+let raw = 0, gz = 0;
+console.log('file                       raw bytes   gzip -9 bytes');
+for (const f of files(siteDir)) {
+  const bytes = fs.readFileSync(path.join(siteDir, f));
+  const z = zlib.gzipSync(bytes, { level: 9 }).length;
+  raw += bytes.length;
+  gz += z;
+  console.log(f.padEnd(26), String(bytes.length).padStart(9), String(z).padStart(15));
+}
+console.log('sum'.padEnd(26), String(raw).padStart(9), String(gz).padStart(15));
+
+// ------------------------------------------------------------------ cold loads
+const server = await startServer();
+const browser = await launch();
+try {
+  const times = [];
+  for (let i = 0; i < loads; ++i) {
+    // A new context is an empty cache and no service worker: a first visit.
+    const context = await browser.newContext(phone);
+    const page = await context.newPage();
+    await page.goto(server.url);
+    await page.waitForFunction(() => window.mimlet && window.mimlet.ready, null, { timeout: 30000 });
+    times.push(await page.evaluate(() => performance.getEntriesByName('mimlet-first-frame')[0].startTime));
+    await context.close();
+  }
+  console.log(`\ncold load, navigation to first interactive frame (${loads} loads, headless chromium, phone 390x844 @3x):`);
+  console.log(`  median ${median(times).toFixed(1)} ms   min ${Math.min(...times).toFixed(1)} ms   max ${Math.max(...times).toFixed(1)} ms`);
+
+  // ---------------------------------------------------------------- frames in play
+  // Plays the tutorial, then taps legal moves on the next levels, for the given time.
+  const context = await browser.newContext(phone);
+  const page = await context.newPage();
+  await page.goto(server.url);
+  await page.waitForFunction(() => window.mimlet && window.mimlet.ready);
+  const skip = await page.evaluate(() => window.mimlet.frameTimes().length);
+  const tap = async (p) => { if (p) await page.touchscreen.tap(p.x, p.y); await page.waitForTimeout(120); };
+  const box = (i) => page.evaluate((i) => window.mimlet.boxPoint(i), i);
+  const end = Date.now() + playSeconds * 1000;
+  while (Date.now() < end) {
+    const s = await page.evaluate(() => window.mimlet.state());
+    if (s.panels.winning) { await tap(await page.evaluate(() => window.mimlet.buttonPoint('NextLevel'))); continue; }
+    if (s.panels.rating) { await tap(await page.evaluate(() => window.mimlet.buttonPoint('DontRate'))); continue; }
+    if (s.panels.sorry) { await tap(await page.evaluate(() => window.mimlet.buttonPoint('MoveToWinningCanvas'))); continue; }
+    let moved = false;
+    for (let i = 0; i < s.boxes.length && !moved; ++i) {
+      const from = s.boxes[i].pieces;
+      if (!from.length || s.boxes[i].done) continue;
+      for (let j = 0; j < s.boxes.length && !moved; ++j) {
+        const to = s.boxes[j].pieces;
+        if (i === j || to.length >= s.maxValueCols || (to.length && to.at(-1) !== from.at(-1))) continue;
+        if (s.level === 0 && from.length === 3) continue;
+        await tap(await box(i));
+        await tap(await box(j));
+        moved = true;
+      }
+    }
+    if (!moved) await tap(await page.evaluate(() => window.mimlet.buttonPoint('Replay')));
+    await page.waitForTimeout(400);
+  }
+  const frames = (await page.evaluate(() => window.mimlet.frameTimes())).slice(skip);
+  const level = (await page.evaluate(() => window.mimlet.state())).level;
+  console.log(`\nengine frame in the browser during ${playSeconds} s of play (${frames.length} frames, reached level ${level}):`);
+  console.log(`  median ${median(frames).toFixed(3)} ms   p99 ${percentile(frames, 99).toFixed(3)} ms   max ${Math.max(...frames).toFixed(3)} ms`);
+  await context.close();
+} finally {
+  await browser.close();
+  await new Promise((r) => server.close(r));
+}
