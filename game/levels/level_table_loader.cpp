@@ -2,7 +2,6 @@
 #include "game/levels/level_table_loader.hpp"
 
 #include <map>
-#include <sstream>
 
 #include "game/levels/deal.hpp"
 #include "toolkit/csv/csv_reader.hpp"
@@ -12,12 +11,10 @@ namespace Tut = Brelt::CsvTools::Tutorials;
 using Brelt::CsvTools::CsvReader;
 
 std::string LevelTableFault::ToString() const {
-    std::ostringstream s;
-    s << file;
-    if (row > 0) s << ", row " << row;
-    if (column > 0) s << ", column " << column;
-    s << ": " << rule;
-    return s.str();
+    std::string s = file;
+    if (row > 0) s += ", row " + std::to_string(row);
+    if (column > 0) s += ", column " + std::to_string(column);
+    return s + ": " + rule;
 }
 
 namespace {
