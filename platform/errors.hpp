@@ -10,6 +10,8 @@ namespace platform {
 class RuntimeError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    // For failures that have nothing to add to their kind (a failed assertion without a message).
+    RuntimeError() : std::runtime_error("A runtime error occurred.") {}
 };
 
 // Use of a reference whose object is absent or destroyed.
@@ -47,6 +49,25 @@ public:
 class FormatError : public std::invalid_argument {
 public:
     using std::invalid_argument::invalid_argument;
+};
+
+// An operation that this kind of object does not provide.
+class NotImplementedError : public RuntimeError {
+public:
+    explicit NotImplementedError(const std::string& what = "The operation is not implemented.")
+        : RuntimeError(what) {}
+};
+
+// A key looked up in a map that does not hold it.
+class KeyNotFoundError : public std::out_of_range {
+public:
+    using std::out_of_range::out_of_range;
+};
+
+// A value handed over as a plain object that is not of the type the receiver needs.
+class InvalidCastError : public RuntimeError {
+public:
+    using RuntimeError::RuntimeError;
 };
 
 }  // namespace platform

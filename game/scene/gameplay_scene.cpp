@@ -7,6 +7,7 @@
 #include "game/flow/game_manager.hpp"
 #include "game/levels/data_controller.hpp"
 #include "game/levels/graphic_controller.hpp"
+#include "game/persistence/resources_util.hpp"
 #include "game/presentation/mimlet.hpp"
 #include "game/scene/art.hpp"
 #include "game/ui/gdpr.hpp"
@@ -223,6 +224,13 @@ void RatingReviewManagerTemplate(platform::TemplateStore& t, const StorePage& pa
     t.Register("Managers/RatingReviewManager", root);
 }
 
+// The ledger's manager carries no designer values; its template only has to exist.
+void ResourcesUtilTemplate(platform::TemplateStore& t) {
+    GameObject& root = t.Create("ResourcesUtil");
+    root.AddComponent<ResourcesUtil>();
+    t.Register("Managers/ResourcesUtil", root);
+}
+
 }  // namespace
 
 void BuildGameplayScene(platform::Engine& engine, const LevelTables& tables,
@@ -233,6 +241,7 @@ void BuildGameplayScene(platform::Engine& engine, const LevelTables& tables,
     GameManagerTemplate(t, tables);
     GuiManagerTemplate(t);
     RatingReviewManagerTemplate(t, storePage);
+    ResourcesUtilTemplate(t);
 
     platform::Scene& scene = engine.scene();
     scene.BeginLoad();
