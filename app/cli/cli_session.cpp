@@ -2,6 +2,7 @@
 #include "app/cli/cli_session.hpp"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -14,6 +15,7 @@
 #include "game/scene/state_report.hpp"
 #include "game/ui/gui_manager.hpp"
 #include "game/ui/rating_review_manager.hpp"
+#include "platform/content.hpp"
 #include "platform/json.hpp"
 #include "platform/log.hpp"
 #include "platform/native/file_medium.hpp"
@@ -91,6 +93,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
             o.storePath = value();
         } else if (a == "--levels") {
             o.levelsDir = value();
+        } else if (a == "--content") {
+            o.contentDir = value();
         } else if (a == "--seed") {
             const std::string& v = value();
             std::size_t used = 0;
@@ -118,6 +122,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
 }
 
 Session::Session(Options options) : options_(std::move(options)) {
+    // The game's content folder: the shipped assets unless another folder is given.
+    platform::Content::SetRoot(std::filesystem::path(options_.contentDir.value_or(MIMLET_ASSETS_DIR)));
     if (options_.storePath)
         medium_ = std::make_unique<platform::FileMedium>(*options_.storePath);
     else

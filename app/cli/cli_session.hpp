@@ -16,6 +16,7 @@ namespace cli {
 struct Options {
     std::optional<std::string> storePath;  // a file medium; without it the store is in memory
     std::optional<std::string> levelsDir;  // first_levels.csv and random_levels.csv from here
+    std::optional<std::string> contentDir; // the text assets the toolkit reads by name
     std::optional<std::uint64_t> seed;     // the engine's random source
     int screenWidth = 1080;
     int screenHeight = 1920;

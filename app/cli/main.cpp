@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
         options = cli::ParseOptions(args);
     } catch (const std::exception& e) {
         std::cerr << "mimlet-cli: " << e.what() << "\n"
-                  << "usage: mimlet-cli [--store PATH] [--levels DIR] [--seed N] [--screen WxH] < script\n";
+                  << "usage: mimlet-cli [--store PATH] [--levels DIR] [--content DIR] [--seed N] [--screen WxH] < script\n";
         return 2;
     }
     try {
