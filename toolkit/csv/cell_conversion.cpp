@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <system_error>
+#include <type_traits>
 
 #include "toolkit/csv/csv_reader.hpp"
 
@@ -85,27 +86,17 @@ Parsed ParseFloating(std::string_view text, F& out) {
                          column);
 }
 
-template <class I>
-void StoreInteger(std::string_view text, I& target, const Type& type, std::size_t row,
-                  std::size_t column) {
-    I value{};
-    switch (ParseInteger(text, value)) {
-        case Parsed::Ok:
-            target = value;
-            return;
-        case Parsed::OutOfRange:
-            ThrowOutOfRange(text, type, row, column);
-        case Parsed::Malformed:
-            break;
-    }
-    ThrowCannotConvert(text, type, row, column);
-}
-
-template <class F>
-void StoreFloating(std::string_view text, F& target, const Type& type, std::size_t row,
-                   std::size_t column) {
-    F value{};
-    switch (ParseFloating(text, value)) {
+// Integers and floating-point numbers: the parse decides, the error says where.
+template <class N>
+void StoreNumber(std::string_view text, N& target, const Type& type, std::size_t row,
+                 std::size_t column) {
+    N value{};
+    Parsed parsed;
+    if constexpr (std::is_floating_point_v<N>)
+        parsed = ParseFloating(text, value);
+    else
+        parsed = ParseInteger(text, value);
+    switch (parsed) {
         case Parsed::Ok:
             target = value;
             return;
@@ -171,31 +162,31 @@ void ConvertInto(const Type& type, std::string_view text, void* target, std::siz
             *static_cast<char*>(target) = text.front();
             return;
         case TypeKind::SByte:
-            return StoreInteger(text, *static_cast<std::int8_t*>(target), type, row, column);
+            return StoreNumber(text, *static_cast<std::int8_t*>(target), type, row, column);
         case TypeKind::Byte:
-            return StoreInteger(text, *static_cast<std::uint8_t*>(target), type, row, column);
+            return StoreNumber(text, *static_cast<std::uint8_t*>(target), type, row, column);
         case TypeKind::Int16:
-            return StoreInteger(text, *static_cast<std::int16_t*>(target), type, row, column);
+            return StoreNumber(text, *static_cast<std::int16_t*>(target), type, row, column);
         case TypeKind::UInt16:
-            return StoreInteger(text, *static_cast<std::uint16_t*>(target), type, row, column);
+            return StoreNumber(text, *static_cast<std::uint16_t*>(target), type, row, column);
         case TypeKind::Int32:
-            return StoreInteger(text, *static_cast<std::int32_t*>(target), type, row, column);
+            return StoreNumber(text, *static_cast<std::int32_t*>(target), type, row, column);
         case TypeKind::UInt32:
-            return StoreInteger(text, *static_cast<std::uint32_t*>(target), type, row, column);
+            return StoreNumber(text, *static_cast<std::uint32_t*>(target), type, row, column);
         case TypeKind::Int64:
-            return StoreInteger(text, *static_cast<std::int64_t*>(target), type, row, column);
+            return StoreNumber(text, *static_cast<std::int64_t*>(target), type, row, column);
         case TypeKind::UInt64:
-            return StoreInteger(text, *static_cast<std::uint64_t*>(target), type, row, column);
+            return StoreNumber(text, *static_cast<std::uint64_t*>(target), type, row, column);
         case TypeKind::IntPtr:
-            return StoreInteger(text, static_cast<platform::NativeInt*>(target)->value, type, row,
+            return StoreNumber(text, static_cast<platform::NativeInt*>(target)->value, type, row,
                                 column);
         case TypeKind::UIntPtr:
-            return StoreInteger(text, static_cast<platform::NativeUInt*>(target)->value, type, row,
+            return StoreNumber(text, static_cast<platform::NativeUInt*>(target)->value, type, row,
                                 column);
         case TypeKind::Single:
-            return StoreFloating(text, *static_cast<float*>(target), type, row, column);
+            return StoreNumber(text, *static_cast<float*>(target), type, row, column);
         case TypeKind::Double:
-            return StoreFloating(text, *static_cast<double*>(target), type, row, column);
+            return StoreNumber(text, *static_cast<double*>(target), type, row, column);
         case TypeKind::Array:
         case TypeKind::Record:
             break;
