@@ -50,3 +50,43 @@ TEST(MimletSkins, EachColourHasItsSkin) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GameFixture, TheHandSlidesUpAndLeftForASecondThenJumpsToItsRestPoint) {
+    Start();
+    game::GameController& gc = controller();
+    // Let the first gesture end, so that the hand starts the next one from its rest point.
+    for (int i = 0; i < 80 && gc.ResetTime() > 0; ++i) engine->Tick(0.02);
+    engine->Tick(0.02);  // the jump back
+    const platform::Vector3 rest = gc.tutorialHand->position();
+    EXPECT_EQ(rest, gc.posList[0]->position());
+    for (int i = 0; i < 10; ++i) engine->Tick(0.02);
+    const platform::Vector3 moved = gc.tutorialHand->position();
+    EXPECT_NEAR(moved.x - rest.x, -0.1f, 1e-4);
+    EXPECT_NEAR(moved.y - rest.y, 0.1f, 1e-4);
+    EXPECT_NEAR(gc.ResetTime(), 0.8f, 1e-4);
+}
+
+TEST_F(GameFixture, OnTheFirstLevelALiftAimsTheHandAtTheDropBoxAndTheNextTapBack) {
+    Start();
+    game::GameController& gc = controller();
+    box(1).OnPointerDown();  // the box of three: ignored, the hand keeps its point
+    EXPECT_EQ(gc.CurrentPos(), gc.posList[0]->position());
+    box(0).OnPointerDown();
+    EXPECT_EQ(gc.CurrentPos(), gc.posList[1]->position());
+    box(0).OnPointerDown();  // sent back
+    EXPECT_EQ(gc.CurrentPos(), gc.posList[0]->position());
+}
+
+TEST_F(GameFixture, AReplayOfTheFirstLevelKeepsTheTutorialAndItsFirstPoint) {
+    Start();
+    box(0).OnPointerDown();
+    play().Replay();
+    Frame(2);
+    EXPECT_TRUE(controller().isTutorialLevel);
+    EXPECT_TRUE(controller().tutorialHand);
+    EXPECT_EQ(controller().CurrentPos(), controller().posList[0]->position());
+}
+
+}  // namespace
