@@ -1,0 +1,392 @@
+// The draw list in the window: positions become window pixels, SVGs become textures.
+#include "app/desktop/desktop_renderer.hpp"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <numbers>
+#include <sstream>
+
+#include "app/desktop/figure_pose.hpp"
+#include "platform/camera.hpp"
+#include "platform/log.hpp"
+
+namespace desktop {
+namespace {
+constexpr float kStageW = platform::Engine::kCanvasWidth;
+constexpr float kStageH = platform::Engine::kCanvasHeight;
+constexpr const char* kFigure = "mimlet/";
+constexpr const char* kBurst = "particles";
+constexpr const char* kSparks[] = {"particles", "particles_pink", "particles_blue"};
+// Textures not drawn for this many frames are let go: a full-window panel is megabytes.
+constexpr long kKeepFrames = 600;
+constexpr float kRadToDeg = 180.0f / std::numbers::pi_v<float>;
+
+Uint8 Alpha(float a) { return static_cast<Uint8>(std::clamp(a, 0.0f, 1.0f) * 255 + 0.5f); }
+
+SDL_Color PixelAt(SDL_Surface* s, int x, int y) {
+    SDL_Color c{};
+    if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+    const auto* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+    Uint32 value = 0;
+    std::memcpy(&value, row + x * s->format->BytesPerPixel, std::min<int>(4, s->format->BytesPerPixel));
+    SDL_GetRGBA(value, s->format, &c.r, &c.g, &c.b, &c.a);
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    return c;
+}
+
+// The rectangle of a w×h picture fitted uniformly and centred in the box.
+SDL_FRect Fit(int w, int h, SDL_FRect box) {
+    if (w <= 0 || h <= 0) return box;
+    const float k = std::min(box.w / static_cast<float>(w), box.h / static_cast<float>(h));
+    const float fw = w * k, fh = h * k;
+    return {box.x + (box.w - fw) / 2, box.y + (box.h - fh) / 2, fw, fh};
+}
+
+void Release(SDL_Texture* t) {
+    if (t != nullptr) SDL_DestroyTexture(t);
+}
+}  // namespace
+
+DesktopRenderer::DesktopRenderer(SDL_Renderer* sdl, platform::Engine& engine,
+                                 std::filesystem::path artFolder, const std::string& fontFile)
+    : sdl_(sdl), engine_(engine), art_(std::move(artFolder)), fontFile_(fontFile) {}
+
+DesktopRenderer::~DesktopRenderer() {
+    for (auto& [key, p] : pictures_) Release(p.texture);
+    for (auto& [key, t] : texts_)
+        for (auto& l : t.lines) {
+            Release(l.outline);
+            Release(l.fill);
+        }
+    for (auto& [px, f] : fonts_) TTF_CloseFont(f);
+}
+
+void DesktopRenderer::Layout() {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sdl_, &w, &h);
+    if (w == outW_ && h == outH_) return;
+    outW_ = w;
+    outH_ = h;
+    scale_ = std::min(static_cast<float>(std::max(w, 1)) / kStageW, static_cast<float>(std::max(h, 1)) / kStageH);
+    left_ = (static_cast<float>(w) - kStageW * scale_) / 2;
+    top_ = (static_cast<float>(h) - kStageH * scale_) / 2;
+    // Every size changed: nothing cached is of use any more.
+    for (auto& [key, p] : pictures_) Release(p.texture);
+    pictures_.clear();
+    for (auto& [key, t] : texts_)
+        for (auto& l : t.lines) {
+            Release(l.outline);
+            Release(l.fill);
+        }
+    texts_.clear();
+}
+
+std::optional<platform::Vector2> DesktopRenderer::StagePoint(float x, float y) const {
+    const float sx = (x - left_) / scale_, sy = (y - top_) / scale_;
+    if (sx < 0 || sx > kStageW || sy < 0 || sy > kStageH) return std::nullopt;
+    return platform::Vector2{sx, kStageH - sy};
+}
+
+const std::string* DesktopRenderer::Svg(const std::string& name) {
+    auto it = svgs_.find(name);
+    if (it == svgs_.end()) {
+        std::optional<std::string> bytes;
+        std::ifstream in(art_ / (name + ".svg"), std::ios::binary);
+        if (in) {
+            std::ostringstream s;
+            s << in.rdbuf();
+            bytes = s.str();
+        } else {
+            platform::Log::Warning("no picture named " + name);
+        }
+        it = svgs_.emplace(name, std::move(bytes)).first;
+    }
+    return it->second ? &*it->second : nullptr;
+}
+
+const DesktopRenderer::Picture& DesktopRenderer::Rasterise(const std::string& name, int w, int h) {
+    w = std::max(1, w);
+    h = std::max(1, h);
+    const std::string key = name + '|' + std::to_string(w) + '|' + std::to_string(h);
+    auto it = pictures_.find(key);
+    if (it == pictures_.end()) {
+        Picture p;
+        if (const std::string* svg = Svg(name)) {
+            SDL_RWops* rw = SDL_RWFromConstMem(svg->data(), static_cast<int>(svg->size()));
+            SDL_Surface* surface = rw != nullptr ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
+            if (rw != nullptr) SDL_RWclose(rw);
+            if (surface == nullptr) {
+                platform::Log::Warning("picture did not load: " + name + ": " + IMG_GetError());
+            } else {
+                p.w = surface->w;
+                p.h = surface->h;
+                p.top = PixelAt(surface, surface->w / 2, 0);
+                p.bottom = PixelAt(surface, surface->w / 2, surface->h - 1);
+                p.texture = SDL_CreateTextureFromSurface(sdl_, surface);
+                SDL_FreeSurface(surface);
+                if (p.texture != nullptr) SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);
+            }
+        }
+        it = pictures_.emplace(key, p).first;
+    }
+    it->second.used = frame_;
+    return it->second;
+}
+
+TTF_Font* DesktopRenderer::Font(int px) {
+    if (fontFailed_) return nullptr;
+    auto it = fonts_.find(px);
+    if (it != fonts_.end()) return it->second;
+    TTF_Font* font = TTF_OpenFont(fontFile_.c_str(), px);
+    if (font == nullptr) {
+        platform::Log::Warning("font not loaded: " + fontFile_ + ": " + TTF_GetError());
+        fontFailed_ = true;
+        return nullptr;
+    }
+    fonts_.emplace(px, font);
+    return font;
+}
+
+const DesktopRenderer::Text& DesktopRenderer::Lines(const std::string& text, int px, float maxWidth) {
+    const std::string key = text + '|' + std::to_string(px) + '|' + std::to_string(std::lround(maxWidth));
+    auto it = texts_.find(key);
+    if (it != texts_.end()) {
+        it->second.used = frame_;
+        return it->second;
+    }
+    Text out;
+    out.used = frame_;
+    out.lineHeight = static_cast<float>(px) * 1.15f;
+    out.outline = std::max(1, static_cast<int>(std::lround(std::max(2.0f, px * 0.2f) / 2)));
+    TTF_Font* font = Font(px);
+    if (font != nullptr) {
+        // A text wider than its box wraps at spaces.
+        std::vector<std::string> lines;
+        std::string line;
+        std::istringstream words(text);
+        for (std::string word; words >> word;) {
+            const std::string next = line.empty() ? word : line + ' ' + word;
+            int width = 0;
+            TTF_SizeUTF8(font, next.c_str(), &width, nullptr);
+            if (!line.empty() && static_cast<float>(width) > maxWidth) {
+                lines.push_back(line);
+                line = word;
+            } else {
+                line = next;
+            }
+        }
+        lines.push_back(line);
+        auto make = [&](const std::string& s, SDL_Color colour, int outline, int& w, int& h) -> SDL_Texture* {
+            TTF_SetFontOutline(font, outline);
+            SDL_Surface* surface = TTF_RenderUTF8_Blended(font, s.c_str(), colour);
+            if (surface == nullptr) return nullptr;
+            w = surface->w;
+            h = surface->h;
+            SDL_Texture* t = SDL_CreateTextureFromSurface(sdl_, surface);
+            SDL_FreeSurface(surface);
+            return t;
+        };
+        for (const std::string& s : lines) {
+            TextLine l;
+            if (!s.empty()) {
+                // White letters with a dark outline read on the sky and on the cards alike.
+                l.outline = make(s, SDL_Color{0x3B, 0x2A, 0x6B, 0xFF}, out.outline, l.ow, l.oh);
+                l.fill = make(s, SDL_Color{0xFF, 0xFF, 0xFF, 0xFF}, 0, l.fw, l.fh);
+            }
+            out.lines.push_back(l);
+        }
+        TTF_SetFontOutline(font, 0);
+    }
+    return texts_.emplace(key, std::move(out)).first->second;
+}
+
+void DesktopRenderer::ForgetUnused() {
+    for (auto it = pictures_.begin(); it != pictures_.end();) {
+        if (frame_ - it->second.used > kKeepFrames) {
+            Release(it->second.texture);
+            it = pictures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = texts_.begin(); it != texts_.end();) {
+        if (frame_ - it->second.used > kKeepFrames) {
+            for (auto& l : it->second.lines) {
+                Release(l.outline);
+                Release(l.fill);
+            }
+            it = texts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void DesktopRenderer::DrawPicture(const std::string& name, float x, float y, float w, float h, float alpha) {
+    const float x0 = std::round(DevX(x - w / 2)), y0 = std::round(DevY(y - h / 2));
+    const float pw = std::round(DevX(x + w / 2)) - x0, ph = std::round(DevY(y + h / 2)) - y0;
+    const Picture& p = Rasterise(name, static_cast<int>(pw), static_cast<int>(ph));
+    if (p.texture == nullptr) return;
+    // Uniformly fitted and centred: a picture never stretches out of its drawn shape.
+    const SDL_FRect dst = Fit(p.w, p.h, {x0, y0, pw, ph});
+    SDL_SetTextureAlphaMod(p.texture, Alpha(alpha));
+    SDL_RenderCopyF(sdl_, p.texture, nullptr, &dst);
+}
+
+void DesktopRenderer::DrawBackdrop(const std::string& name, float x, float y, float w, float h, float alpha) {
+    const float x0 = std::round(DevX(x - w / 2)), y0 = std::round(DevY(y - h / 2));
+    const float x1 = std::round(DevX(x + w / 2)), y1 = std::round(DevY(y + h / 2));
+    const Picture& p = Rasterise(name, static_cast<int>(x1 - x0), static_cast<int>(y1 - y0));
+    if (p.texture == nullptr || p.w < 3 || p.h < 3) return;
+    const Uint8 a = Alpha(alpha);
+    SDL_SetTextureAlphaMod(p.texture, a);
+    const SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
+    SDL_RenderCopyF(sdl_, p.texture, nullptr, &dst);
+    // Beside the stage, the backdrop's plain side columns are stretched; above and below, its
+    // top and bottom rows' colours fill, so that the shelves still line up with the boxes.
+    const float W = static_cast<float>(outW_), H = static_cast<float>(outH_);
+    if (x0 > 0) {
+        const SDL_Rect src{1, 0, 1, p.h};
+        const SDL_FRect side{0, y0, x0, y1 - y0};
+        SDL_RenderCopyF(sdl_, p.texture, &src, &side);
+    }
+    if (x1 < W) {
+        const SDL_Rect src{p.w - 2, 0, 1, p.h};
+        const SDL_FRect side{x1, y0, W - x1, y1 - y0};
+        SDL_RenderCopyF(sdl_, p.texture, &src, &side);
+    }
+    auto fill = [&](SDL_Color c, SDL_FRect r) {
+        SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, static_cast<Uint8>(c.a * a / 255));
+        SDL_RenderFillRectF(sdl_, &r);
+    };
+    if (y0 > 0) fill(p.top, {0, 0, W, y0});
+    if (y1 < H) fill(p.bottom, {0, y1, W, H - y1});
+}
+
+void DesktopRenderer::DrawFigure(const std::string& skin, const std::string& animation, float x, float y,
+                                 float w, float h, float alpha, float t) {
+    const FigurePose p = PoseAt(animation, t);
+    // Rasterised a little larger than drawn, so that a stretch up stays sharp.
+    const int pw = static_cast<int>(std::ceil(w * scale_ * 1.25f)), ph = static_cast<int>(std::ceil(h * scale_ * 1.25f));
+    std::string lower = skin;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+    const Picture& body = Rasterise(std::string(kFigure) + "body_" + lower, pw, ph);
+    if (body.texture == nullptr) return;
+    const Picture& eyes = Rasterise(std::string(kFigure) + (p.blink ? "eyes_closed" : "eyes"), pw, ph);
+    const Picture& mouth = Rasterise(std::string(kFigure) + (p.open ? "mouth_open" : "mouth"), pw, ph);
+    const float W = w * scale_, H = h * scale_;
+    // The pivot is the middle of the feet; each layer is fitted into the figure's box, scaled
+    // about the pivot and turned about it.
+    const float px = DevX(x), py = DevY(y + h / 2 - p.dy * h);
+    const double angle = static_cast<double>(p.rot * kRadToDeg);
+    auto layer = [&](const Picture& pic, float lift) {
+        if (pic.texture == nullptr) return;
+        const SDL_FRect fit = Fit(pic.w, pic.h, {-W / 2, -H + lift, W, H});
+        const SDL_FRect dst{px + fit.x * p.sx, py + fit.y * p.sy, fit.w * p.sx, fit.h * p.sy};
+        const SDL_FPoint centre{-fit.x * p.sx, -fit.y * p.sy};
+        SDL_SetTextureAlphaMod(pic.texture, Alpha(alpha));
+        SDL_RenderCopyExF(sdl_, pic.texture, nullptr, &dst, angle, &centre, SDL_FLIP_NONE);
+    };
+    layer(body, 0);
+    layer(eyes, -0.025f * H * p.look);
+    layer(mouth, 0);
+}
+
+void DesktopRenderer::DrawBurst(float x, float y, float w, float h, float alpha, float t) {
+    // Sparks fly out from the top of a completed box and drift down as they fade; each spark's
+    // angle, speed, spin and size come from a fixed hash of its number.
+    constexpr int kSparkCount = 16;
+    const float u = std::min(t / 0.8f, 1.0f);
+    const float out = 1 - (1 - u) * (1 - u);
+    const int pw = static_cast<int>(std::ceil(w * 0.48f * scale_));
+    for (int i = 0; i < kSparkCount; ++i) {
+        const double r = std::sin(i * 12.9898 + 4.1414) * 43758.5453;
+        const float f = static_cast<float>(r - std::floor(r));
+        const float sparkAngle = (static_cast<float>(i) / kSparkCount) * 2 * std::numbers::pi_v<float> + f * 0.5f;
+        const float speed = 0.6f + 0.5f * f, spin = (f - 0.5f) * 10, size = 0.3f + 0.18f * f;
+        const float d = speed * w * 1.3f * out;
+        const float sx = x + std::cos(sparkAngle) * d;
+        const float sy = y - std::sin(sparkAngle) * d + 0.45f * h * u * u;
+        const float z = w * size * (1 - 0.45f * u) * scale_;
+        const Picture& pic = Rasterise(kSparks[i % 3], pw, pw);
+        if (pic.texture == nullptr) continue;
+        const SDL_FRect dst = Fit(pic.w, pic.h, {DevX(sx) - z / 2, DevY(sy) - z / 2, z, z});
+        SDL_SetTextureAlphaMod(pic.texture, Alpha(alpha));
+        SDL_RenderCopyExF(sdl_, pic.texture, nullptr, &dst, static_cast<double>(spin * t * kRadToDeg), nullptr,
+                          SDL_FLIP_NONE);
+    }
+}
+
+void DesktopRenderer::DrawText(const std::string& text, float x, float y, float w, float size, float alpha) {
+    const int px = std::max(1, static_cast<int>(std::lround(size * scale_)));
+    const Text& t = Lines(text, px, w * scale_);
+    const Uint8 a = Alpha(alpha);
+    const float cx = DevX(x);
+    float cy = DevY(y) - (static_cast<float>(t.lines.size()) - 1) * t.lineHeight / 2;
+    for (const TextLine& l : t.lines) {
+        if (l.outline != nullptr) {
+            const SDL_FRect dst{std::round(cx - l.ow / 2.0f), std::round(cy - l.oh / 2.0f),
+                                static_cast<float>(l.ow), static_cast<float>(l.oh)};
+            SDL_SetTextureAlphaMod(l.outline, a);
+            SDL_RenderCopyF(sdl_, l.outline, nullptr, &dst);
+        }
+        if (l.fill != nullptr) {
+            const SDL_FRect dst{std::round(cx - l.fw / 2.0f), std::round(cy - l.fh / 2.0f),
+                                static_cast<float>(l.fw), static_cast<float>(l.fh)};
+            SDL_SetTextureAlphaMod(l.fill, a);
+            SDL_RenderCopyF(sdl_, l.fill, nullptr, &dst);
+        }
+        cy += t.lineHeight;
+    }
+}
+
+void DesktopRenderer::Draw(const platform::DrawList& list) {
+    Layout();
+    ++frame_;
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(sdl_, 0x9F, 0xB6, 0xF6, 0xFF);
+    SDL_RenderClear(sdl_);
+
+    const platform::Camera* camera = engine_.mainCamera();
+    const float height = static_cast<float>(engine_.screen().height);
+    const float sw = static_cast<float>(engine_.screen().width);
+    const float perUnit = camera != nullptr ? height / (2 * camera->orthographicSize) : 1;
+    const float canvasX = sw / kStageW, canvasY = height / kStageH;
+    for (const platform::DrawCommand& c : list.commands) {
+        if (c.alpha <= 0) continue;
+        float x = 0, y = 0, w = 0, h = 0;
+        if (c.space == platform::DrawSpace::World) {
+            if (camera == nullptr) continue;
+            const platform::Vector3 p = camera->WorldToScreenPoint(c.position);
+            x = p.x;
+            y = height - p.y;
+            w = c.size.x * perUnit;
+            h = c.size.y * perUnit;
+        } else {
+            x = c.position.x * canvasX;
+            y = height - c.position.y * canvasY;
+            w = c.size.x * canvasX;
+            h = c.size.y * canvasY;
+        }
+        const bool spansStage = w >= sw - 0.5f && h >= height - 0.5f;
+        if (!c.sprite.empty()) {
+            if (c.sprite.starts_with(kFigure))
+                DrawFigure(c.sprite.substr(std::char_traits<char>::length(kFigure)), c.text, x, y, w, h, c.alpha, c.time);
+            else if (c.sprite == kBurst)
+                DrawBurst(x, y, w, h, c.alpha, c.time);
+            else if (spansStage)
+                DrawBackdrop(c.sprite, x, y, w, h, c.alpha);
+            else
+                DrawPicture(c.sprite, x, y, w, h, c.alpha);
+        } else if (!c.text.empty()) {
+            DrawText(c.text, x, y, w, h, c.alpha);
+        }
+    }
+    if (frame_ % kKeepFrames == 0) ForgetUnused();
+}
+
+}  // namespace desktop

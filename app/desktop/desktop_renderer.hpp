@@ -1,0 +1,86 @@
+// Executes the engine's draw list in an SDL window, with the SVG art rasterised at its drawn size.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/draw_list.hpp"
+#include "platform/engine.hpp"
+
+namespace desktop {
+
+// The stage is the engine's 1080×1920 portrait design, scaled to fit the window's pixels and
+// centred; backdrops are carried on to the window's edges so that no bars show. Every picture
+// is rasterised from its SVG at the pixel size it takes, and kept while it is in use.
+class DesktopRenderer : public platform::Renderer {
+public:
+    DesktopRenderer(SDL_Renderer* sdl, platform::Engine& engine, std::filesystem::path artFolder,
+                    const std::string& fontFile);
+    DesktopRenderer(const DesktopRenderer&) = delete;
+    DesktopRenderer& operator=(const DesktopRenderer&) = delete;
+    ~DesktopRenderer() override;
+
+    void Draw(const platform::DrawList& list) override;
+
+    // A point in the window's output pixels (top-left origin) as stage pixels with the engine's
+    // origin at the bottom-left, or nothing when it is outside the stage.
+    std::optional<platform::Vector2> StagePoint(float x, float y) const;
+
+private:
+    struct Picture {
+        SDL_Texture* texture = nullptr;  // nullptr: the art is missing or did not load
+        int w = 0, h = 0;
+        SDL_Color top{}, bottom{};  // the middle pixel of the first and last rows
+        long used = 0;
+    };
+    struct TextLine {
+        SDL_Texture* outline = nullptr;
+        SDL_Texture* fill = nullptr;
+        int ow = 0, oh = 0, fw = 0, fh = 0;
+    };
+    struct Text {
+        std::vector<TextLine> lines;
+        float lineHeight = 0;
+        int outline = 0;
+        long used = 0;
+    };
+
+    void Layout();
+    const Picture& Rasterise(const std::string& name, int w, int h);
+    const std::string* Svg(const std::string& name);
+    TTF_Font* Font(int px);
+    const Text& Lines(const std::string& text, int px, float maxWidth);
+    void ForgetUnused();
+
+    void DrawPicture(const std::string& name, float x, float y, float w, float h, float alpha);
+    void DrawBackdrop(const std::string& name, float x, float y, float w, float h, float alpha);
+    void DrawFigure(const std::string& skin, const std::string& animation, float x, float y, float w,
+                    float h, float alpha, float t);
+    void DrawBurst(float x, float y, float w, float h, float alpha, float t);
+    void DrawText(const std::string& text, float x, float y, float w, float size, float alpha);
+
+    float DevX(float x) const { return left_ + x * scale_; }
+    float DevY(float y) const { return top_ + y * scale_; }
+
+    SDL_Renderer* sdl_;
+    platform::Engine& engine_;
+    std::filesystem::path art_;
+    std::string fontFile_;
+    int outW_ = 0, outH_ = 0;
+    float scale_ = 1, left_ = 0, top_ = 0;
+    long frame_ = 0;
+    std::unordered_map<std::string, std::optional<std::string>> svgs_;
+    std::unordered_map<std::string, Picture> pictures_;
+    std::unordered_map<std::string, Text> texts_;
+    std::map<int, TTF_Font*> fonts_;
+    bool fontFailed_ = false;
+};
+
+}  // namespace desktop

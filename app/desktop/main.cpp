@@ -1,0 +1,297 @@
+// The desktop entry point: one run of the game in an SDL window, until the window closes.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/desktop/desktop_renderer.hpp"
+#include "app/desktop/desktop_services.hpp"
+#include "game/levels/level_table_loader.hpp"
+#include "game/scene/gameplay_scene.hpp"
+#include "platform/content.hpp"
+#include "platform/log.hpp"
+#include "platform/native/file_medium.hpp"
+#include "platform/store.hpp"
+
+namespace {
+
+// The longest step one frame may take, in seconds: a window that was stalled (dragged, or the
+// machine asleep) carries on where it was instead of running every timer and tween at once.
+constexpr double kLongestFrame = 0.25;
+constexpr double kFixedFrame = 1.0 / 60;
+
+struct Options {
+    std::optional<long> frames;  // stop after this many frames, each a fixed 1/60 s
+    std::optional<std::string> screenshot;
+    std::optional<std::filesystem::path> store;
+    std::filesystem::path assets = MIMLET_ASSETS_DIR;
+    int width = 540, height = 960;
+    std::optional<std::uint64_t> seed;
+};
+
+void Usage() {
+    std::fputs(
+        "usage: mimlet-desktop [--size WxH] [--store FILE] [--assets DIR] [--seed N]\n"
+        "                      [--frames N] [--screenshot FILE.png]\n"
+        "  --frames N       run N frames of 1/60 s each as fast as possible, then quit\n"
+        "  --screenshot F   save the window as a PNG after the last frame (with --frames), or each\n"
+        "                   time F12 is pressed\n",
+        stderr);
+}
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+std::optional<Options> Parse(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "-h" || a == "--help") return std::nullopt;
+        if (i + 1 >= argc) {
+            std::fprintf(stderr, "%s needs a value (or is unknown)\n", a.c_str());
+            return std::nullopt;
+        }
+        const std::string v = argv[++i];
+        bool ok = true;
+        if (a == "--frames") {
+            long n = 0;
+            ok = ParseNumber(v, n) && n > 0;
+            o.frames = n;
+        } else if (a == "--screenshot") {
+            o.screenshot = v;
+        } else if (a == "--store") {
+            o.store = v;
+        } else if (a == "--assets") {
+            o.assets = v;
+        } else if (a == "--seed") {
+            std::uint64_t s = 0;
+            ok = ParseNumber(v, s);
+            o.seed = s;
+        } else if (a == "--size") {
+            const auto x = v.find('x');
+            ok = x != std::string::npos && ParseNumber(v.substr(0, x), o.width) &&
+                 ParseNumber(v.substr(x + 1), o.height) && o.width > 0 && o.height > 0 && o.width <= 16384 &&
+                 o.height <= 16384;
+        } else {
+            std::fprintf(stderr, "unknown option %s\n", a.c_str());
+            return std::nullopt;
+        }
+        if (!ok) {
+            std::fprintf(stderr, "bad value for %s: %s\n", a.c_str(), v.c_str());
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+bool SaveScreenshot(SDL_Renderer* renderer, const std::string& path) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (shot == nullptr) return false;
+    bool ok = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0 &&
+              IMG_SavePNG(shot, path.c_str()) == 0;
+    if (!ok) std::fprintf(stderr, "screenshot not saved: %s\n", SDL_GetError());
+    SDL_FreeSurface(shot);
+    return ok;
+}
+
+// Window points (mouse and touch) are not always the renderer's pixels: high-density screens
+// have more pixels than points.
+platform::Vector2 OutputPixels(SDL_Window* window, SDL_Renderer* renderer, float x, float y) {
+    int ww = 1, wh = 1, ow = 1, oh = 1;
+    SDL_GetWindowSize(window, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer, &ow, &oh);
+    return {x * static_cast<float>(ow) / static_cast<float>(std::max(ww, 1)),
+            y * static_cast<float>(oh) / static_cast<float>(std::max(wh, 1))};
+}
+
+struct SdlLibraries {
+    bool video = false, ttf = false, image = false;
+    ~SdlLibraries() {
+        if (image) IMG_Quit();
+        if (ttf) TTF_Quit();
+        if (video) SDL_Quit();
+    }
+};
+
+int Run(const Options& options) {
+    platform::Log::SetEcho([](const platform::LogEntry& e) {
+        std::fprintf(stderr, "[mimlet] %s: %s\n", std::string(platform::ToString(e.kind)).c_str(), e.text.c_str());
+    });
+    SdlLibraries libs;
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        std::fprintf(stderr, "no window: %s\n", SDL_GetError());
+        return 1;
+    }
+    libs.video = true;
+    // Sound is welcome but optional: without a device the game plays in silence.
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        platform::Log::Warning(std::string("no audio: ") + SDL_GetError());
+    if (TTF_Init() != 0) {
+        std::fprintf(stderr, "no text: %s\n", TTF_GetError());
+        return 1;
+    }
+    libs.ttf = true;
+    IMG_Init(IMG_INIT_PNG);
+    libs.image = true;
+
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    // A tap on a touch screen arrives as a finger event; its copy as a mouse click is not wanted.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_Window* window = SDL_CreateWindow("Mimlet Sort", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          options.width, options.height,
+                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window == nullptr) {
+        std::fprintf(stderr, "no window: %s\n", SDL_GetError());
+        return 1;
+    }
+    SDL_SetWindowMinimumSize(window, 180, 320);
+    // Frames are paced by the display, except in a timed run, which goes as fast as it can.
+    const Uint32 flags = options.frames ? SDL_RENDERER_ACCELERATED : SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
+    SDL_Renderer* sdl = SDL_CreateRenderer(window, -1, flags);
+    if (sdl == nullptr) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (sdl == nullptr) {
+        std::fprintf(stderr, "no renderer: %s\n", SDL_GetError());
+        SDL_DestroyWindow(window);
+        return 1;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(sdl, &info);
+    const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+
+    int status = 0;
+    try {
+        platform::Content::SetRoot(options.assets);
+        const std::filesystem::path storePath = options.store.value_or(desktop::DefaultStorePath());
+        platform::FileMedium medium(storePath);
+        platform::Store store(medium);
+        desktop::MixerAudioOut audio(options.assets / "sound");
+        desktop::DesktopDevice device;
+        const game::LevelTables tables = game::ReadLevelTables(
+            game::BuiltinFirstLevelsCsv(), "first_levels.csv", game::BuiltinRandomLevelsCsv(),
+            "random_levels.csv", game::SceneDesign::maxValueCols);
+
+        platform::Engine engine;
+        // The stage is always the portrait design, so every window sees the same layout.
+        engine.screen() = {static_cast<int>(platform::Engine::kCanvasWidth),
+                           static_cast<int>(platform::Engine::kCanvasHeight)};
+        if (options.seed) {
+            engine.random().SetSeed(*options.seed);
+        } else {
+            std::random_device entropy;
+            engine.random().SetSeed((static_cast<std::uint64_t>(entropy()) << 32) | entropy());
+        }
+        engine.SetStore(&store);
+        engine.SetAudio(&audio);
+        engine.SetDevice(&device);
+        game::BuildGameplayScene(engine, tables);
+        desktop::DesktopRenderer renderer(sdl, engine, options.assets / "art", MIMLET_FONT_FILE);
+        engine.SetRenderer(&renderer);
+
+        const long lastFrame = options.frames.value_or(-1);
+        bool shotWanted = false;
+        bool paused = false;
+        auto pause = [&](bool p) {
+            if (p == paused || engine.HasQuit()) return;
+            paused = p;
+            engine.Pause(p);
+        };
+        auto press = [&](float x, float y) {
+            const platform::Vector2 out = OutputPixels(window, sdl, x, y);
+            if (auto stage = renderer.StagePoint(out.x, out.y)) engine.Press(stage->x, stage->y);
+        };
+
+        Uint64 last = SDL_GetPerformanceCounter();
+        const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
+        double dt = 0;
+        for (long frame = 0; !engine.HasQuit(); ++frame) {
+            for (SDL_Event e; SDL_PollEvent(&e);) {
+                switch (e.type) {
+                    case SDL_QUIT: engine.Quit(); break;
+                    case SDL_MOUSEBUTTONDOWN:
+                        if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+                            press(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                        break;
+                    case SDL_FINGERDOWN: {
+                        int ww = 0, wh = 0;
+                        SDL_GetWindowSize(window, &ww, &wh);
+                        press(e.tfinger.x * static_cast<float>(ww), e.tfinger.y * static_cast<float>(wh));
+                        break;
+                    }
+                    case SDL_WINDOWEVENT:
+                        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                            pause(true);
+                        else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED)
+                            pause(false);
+                        break;
+                    case SDL_APP_WILLENTERBACKGROUND: pause(true); break;
+                    case SDL_APP_DIDENTERFOREGROUND: pause(false); break;
+                    case SDL_KEYDOWN:
+                        if (e.key.keysym.sym == SDLK_ESCAPE) engine.Quit();
+                        if (e.key.keysym.sym == SDLK_F12 && options.screenshot) shotWanted = true;
+                        break;
+                    default: break;
+                }
+            }
+            if (engine.HasQuit()) break;
+            engine.Tick(frame == 0 ? 0 : dt);
+            // Read before the present: afterwards the frame's pixels are no longer defined.
+            if (options.screenshot && (shotWanted || frame == lastFrame)) {
+                SaveScreenshot(sdl, *options.screenshot);
+                shotWanted = false;
+            }
+            SDL_RenderPresent(sdl);
+            if (frame == lastFrame) {
+                engine.Quit();
+                break;
+            }
+
+            if (options.frames) {
+                dt = kFixedFrame;
+                continue;
+            }
+            Uint64 now = SDL_GetPerformanceCounter();
+            double elapsed = static_cast<double>(now - last) / ticksPerSecond;
+            // Without display pacing, a frame is held to about 60 a second.
+            if (!vsync && elapsed < kFixedFrame) {
+                SDL_Delay(static_cast<Uint32>((kFixedFrame - elapsed) * 1000));
+                now = SDL_GetPerformanceCounter();
+                elapsed = static_cast<double>(now - last) / ticksPerSecond;
+            }
+            last = now;
+            dt = elapsed < kLongestFrame ? elapsed : kLongestFrame;
+        }
+        engine.SetRenderer(nullptr);
+    } catch (const std::exception& e) {
+        platform::Log::Exception(e);
+        std::fprintf(stderr, "Mimlet Sort stopped: %s\n", e.what());
+        status = 1;
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_DestroyWindow(window);
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::optional<Options> options = Parse(argc, argv);
+    if (!options) {
+        Usage();
+        return 2;
+    }
+    return Run(*options);
+}
