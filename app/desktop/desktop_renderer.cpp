@@ -12,6 +12,7 @@
 
 #include "app/desktop/figure_pose.hpp"
 #include "platform/camera.hpp"
+#include "platform/screen_placement.hpp"
 #include "platform/log.hpp"
 
 namespace desktop {
@@ -351,28 +352,12 @@ void DesktopRenderer::Draw(const platform::DrawList& list) {
     SDL_SetRenderDrawColor(sdl_, 0x9F, 0xB6, 0xF6, 0xFF);
     SDL_RenderClear(sdl_);
 
-    const platform::Camera* camera = engine_.mainCamera();
-    const float height = static_cast<float>(engine_.screen().height);
-    const float sw = static_cast<float>(engine_.screen().width);
-    const float perUnit = camera != nullptr ? height / (2 * camera->orthographicSize) : 1;
-    const float canvasX = sw / kStageW, canvasY = height / kStageH;
+    const platform::ScreenPlacement placement(engine_);
     for (const platform::DrawCommand& c : list.commands) {
         if (c.alpha <= 0) continue;
-        float x = 0, y = 0, w = 0, h = 0;
-        if (c.space == platform::DrawSpace::World) {
-            if (camera == nullptr) continue;
-            const platform::Vector3 p = camera->WorldToScreenPoint(c.position);
-            x = p.x;
-            y = height - p.y;
-            w = c.size.x * perUnit;
-            h = c.size.y * perUnit;
-        } else {
-            x = c.position.x * canvasX;
-            y = height - c.position.y * canvasY;
-            w = c.size.x * canvasX;
-            h = c.size.y * canvasY;
-        }
-        const bool spansStage = w >= sw - 0.5f && h >= height - 0.5f;
+        const auto rect = placement.Place(c);
+        if (!rect) continue;
+        const auto [x, y, w, h, spansStage] = *rect;
         if (!c.sprite.empty()) {
             if (c.sprite.starts_with(kFigure))
                 DrawFigure(c.sprite.substr(std::char_traits<char>::length(kFigure)), c.text, x, y, w, h, c.alpha, c.time);

@@ -3,7 +3,7 @@
 
 #include <emscripten.h>
 
-#include "platform/camera.hpp"
+#include "platform/screen_placement.hpp"
 
 EM_JS(void, mimlet_define_name, (int id, const char* name), {
     Module["host"].defineName(id, UTF8ToString(name));
@@ -32,31 +32,13 @@ int CanvasRenderer::Intern(const std::string& name) {
 
 void CanvasRenderer::Draw(const platform::DrawList& list) {
     const platform::Screen& screen = engine_.screen();
-    const float width = static_cast<float>(screen.width), height = static_cast<float>(screen.height);
-    const platform::Camera* camera = engine_.mainCamera();
-    const float perUnit = camera != nullptr ? height / (2 * camera->orthographicSize) : 1;
-    const float canvasX = width / platform::Engine::kCanvasWidth;
-    const float canvasY = height / platform::Engine::kCanvasHeight;
-
+    const platform::ScreenPlacement placement(engine_);
     mimlet_frame_begin(screen.width, screen.height);
     for (const platform::DrawCommand& c : list.commands) {
-        float x = 0, y = 0, w = 0, h = 0;
-        int flags = 0;
-        if (c.space == platform::DrawSpace::World) {
-            if (camera == nullptr) continue;
-            const platform::Vector3 p = camera->WorldToScreenPoint(c.position);
-            x = p.x;
-            y = height - p.y;
-            w = c.size.x * perUnit;
-            h = c.size.y * perUnit;
-            if (w >= width - 0.5f && h >= height - 0.5f) flags |= 1;
-        } else {
-            x = c.position.x * canvasX;
-            y = height - c.position.y * canvasY;
-            w = c.size.x * canvasX;
-            h = c.size.y * canvasY;
-            if (w >= width - 0.5f && h >= height - 0.5f) flags |= 1;
-        }
+        const auto rect = placement.Place(c);
+        if (!rect) continue;
+        const auto [x, y, w, h, spans] = *rect;
+        const int flags = spans ? 1 : 0;
         if (!c.sprite.empty()) {
             const int animation = c.text.empty() ? -1 : Intern(c.text);
             mimlet_draw_picture(Intern(c.sprite), x, y, w, h, c.alpha, c.time, animation, flags);
