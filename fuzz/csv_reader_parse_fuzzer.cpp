@@ -10,8 +10,11 @@
 #include "platform/log.hpp"
 #include "platform/record_type.hpp"
 #include "toolkit/csv/csv_reader.hpp"
+#include "fuzz/fuzz_support.hpp"
 
 namespace {
+using fuzz::Check;
+using fuzz::Expected;
 struct Piece {
     std::int32_t colour = 0;
     std::vector<std::int32_t> marks;
@@ -52,20 +55,6 @@ void Register() {
     (void)done;
 }
 
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
-
-template <class F>
-void Expected(F&& step) {
-    try {
-        step();
-    } catch (const platform::FormatError&) {
-    } catch (const platform::DuplicateKeyError&) {
-    } catch (const platform::ArgumentOutOfRangeError&) {
-    } catch (const platform::RuntimeError&) {
-    }
-}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

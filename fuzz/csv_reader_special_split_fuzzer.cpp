@@ -9,15 +9,14 @@
 #include "platform/log.hpp"
 #include "toolkit/csv/csv_dictionary_reader.hpp"
 #include "toolkit/csv/csv_helper.hpp"
+#include "fuzz/fuzz_support.hpp"
 
 namespace {
+using fuzz::Check;
 // The default cell expression and a few that callers plausibly pass. Unbounded repetition is
 // left out: std::regex is documented to be quadratic and deeply recursive on it.
 const char* const kExpressions[] = {",", ";", R"(\|)", R"( ?, ?)", "", R"(\t)"};
 
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

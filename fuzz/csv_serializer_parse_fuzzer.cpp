@@ -11,8 +11,11 @@
 #include "platform/record_type.hpp"
 #include "toolkit/csv/csv_reader.hpp"
 #include "toolkit/csv/csv_serializer.hpp"
+#include "fuzz/fuzz_support.hpp"
 
 namespace {
+using fuzz::Check;
+using fuzz::Expected;
 enum class Shade : std::int32_t { light = 1, dark = 2 };
 
 struct Sample {
@@ -54,20 +57,6 @@ void Register() {
     (void)done;
 }
 
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
-
-template <class F>
-void Expected(F&& step) {
-    try {
-        step();
-    } catch (const platform::FormatError&) {
-    } catch (const platform::DuplicateKeyError&) {
-    } catch (const platform::ArgumentOutOfRangeError&) {
-    } catch (const platform::RuntimeError&) {
-    }
-}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

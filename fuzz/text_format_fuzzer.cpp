@@ -10,11 +10,10 @@
 #include "platform/text_format.hpp"
 #include "toolkit/game_helper.hpp"
 #include "toolkit/utility_game.hpp"
+#include "fuzz/fuzz_support.hpp"
 
 namespace {
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
+using fuzz::Check;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
