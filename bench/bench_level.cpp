@@ -8,9 +8,9 @@
 #include "game/flow/game_manager.hpp"
 #include "game/levels/data_controller.hpp"
 #include "game/scene/gameplay_scene.hpp"
-#include "platform/log.hpp"
-#include "platform/storage_medium.hpp"
-#include "platform/store.hpp"
+#include "platform/core/log.hpp"
+#include "platform/store/storage_medium.hpp"
+#include "platform/store/store.hpp"
 
 namespace {
 

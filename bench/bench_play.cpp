@@ -10,9 +10,9 @@
 #include "game/levels/graphic_controller.hpp"
 #include "game/presentation/mimlet.hpp"
 #include "game/scene/gameplay_scene.hpp"
-#include "platform/log.hpp"
-#include "platform/storage_medium.hpp"
-#include "platform/store.hpp"
+#include "platform/core/log.hpp"
+#include "platform/store/storage_medium.hpp"
+#include "platform/store/store.hpp"
 
 namespace {
 

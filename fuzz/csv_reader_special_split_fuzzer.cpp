@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/errors.hpp"
-#include "platform/log.hpp"
+#include "platform/core/errors.hpp"
+#include "platform/core/log.hpp"
 #include "toolkit/csv/csv_dictionary_reader.hpp"
 #include "toolkit/csv/csv_helper.hpp"
 #include "fuzz/fuzz_support.hpp"

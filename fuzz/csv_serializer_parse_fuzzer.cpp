@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/errors.hpp"
-#include "platform/log.hpp"
-#include "platform/record_type.hpp"
+#include "platform/core/errors.hpp"
+#include "platform/core/log.hpp"
+#include "platform/text/record_type.hpp"
 #include "toolkit/csv/csv_reader.hpp"
 #include "toolkit/csv/csv_serializer.hpp"
 #include "fuzz/fuzz_support.hpp"

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "platform/errors.hpp"
+#include "platform/core/errors.hpp"
 
 namespace fuzz {
 

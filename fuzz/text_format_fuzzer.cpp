@@ -6,8 +6,8 @@
 #include <limits>
 #include <string>
 
-#include "platform/errors.hpp"
-#include "platform/text_format.hpp"
+#include "platform/core/errors.hpp"
+#include "platform/text/text_format.hpp"
 #include "toolkit/game_helper.hpp"
 #include "toolkit/utility_game.hpp"
 #include "fuzz/fuzz_support.hpp"

@@ -1,8 +1,8 @@
 // Switching scene objects on and off, and viewing a component as another type.
 #pragma once
 
-#include "platform/component.hpp"
-#include "platform/game_object.hpp"
+#include "platform/scene/component.hpp"
+#include "platform/scene/game_object.hpp"
 
 namespace toolkit {
 

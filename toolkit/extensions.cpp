@@ -1,7 +1,7 @@
 // Deferred calls on game time and on real time.
 #include "toolkit/extensions.hpp"
 
-#include "platform/engine.hpp"
+#include "platform/core/engine.hpp"
 
 namespace toolkit {
 namespace {

@@ -6,8 +6,8 @@
 #include <ranges>
 #include <vector>
 
-#include "platform/component.hpp"
-#include "platform/errors.hpp"
+#include "platform/scene/component.hpp"
+#include "platform/core/errors.hpp"
 
 namespace toolkit {
 

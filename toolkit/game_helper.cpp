@@ -4,9 +4,9 @@
 #include <cmath>
 #include <optional>
 
-#include "platform/camera.hpp"
-#include "platform/engine.hpp"
-#include "platform/run_statics.hpp"
+#include "platform/draw/camera.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/scene/run_statics.hpp"
 
 namespace toolkit {
 namespace {

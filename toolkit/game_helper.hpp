@@ -5,11 +5,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/color.hpp"
-#include "platform/game_object.hpp"
-#include "platform/math.hpp"
-#include "platform/sprite.hpp"
-#include "platform/ui.hpp"
+#include "platform/draw/color.hpp"
+#include "platform/scene/game_object.hpp"
+#include "platform/core/math.hpp"
+#include "platform/draw/sprite.hpp"
+#include "platform/ui/ui.hpp"
 
 namespace toolkit {
 

@@ -1,8 +1,8 @@
 // A shared, clock-seeded random source.
 #include "toolkit/rand_number.hpp"
 
-#include "platform/clock.hpp"
-#include "platform/errors.hpp"
+#include "platform/time/clock.hpp"
+#include "platform/core/errors.hpp"
 
 namespace toolkit {
 

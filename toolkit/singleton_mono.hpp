@@ -4,8 +4,8 @@
 #include <mutex>
 #include <string>
 
-#include "platform/engine.hpp"
-#include "platform/run_statics.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/scene/run_statics.hpp"
 
 namespace toolkit {
 

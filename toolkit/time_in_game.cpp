@@ -1,7 +1,7 @@
 // A calendar date and time kept as six plain integers.
 #include "toolkit/time_in_game.hpp"
 
-#include "platform/errors.hpp"
+#include "platform/core/errors.hpp"
 
 namespace toolkit {
 namespace {

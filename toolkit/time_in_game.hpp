@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/clock.hpp"
-#include "platform/json.hpp"
+#include "platform/time/clock.hpp"
+#include "platform/text/json.hpp"
 
 namespace toolkit {
 

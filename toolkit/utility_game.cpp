@@ -4,9 +4,9 @@
 #include <cmath>
 #include <exception>
 
-#include "platform/engine.hpp"
-#include "platform/run_statics.hpp"
-#include "platform/store.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/scene/run_statics.hpp"
+#include "platform/store/store.hpp"
 
 namespace toolkit {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/clock.hpp"
-#include "platform/text_format.hpp"
+#include "platform/time/clock.hpp"
+#include "platform/text/text_format.hpp"
 #include "toolkit/ledger/data_create_player.hpp"
 
 namespace toolkit {

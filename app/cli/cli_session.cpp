@@ -15,11 +15,11 @@
 #include "game/scene/state_report.hpp"
 #include "game/ui/gui_manager.hpp"
 #include "game/ui/rating_review_manager.hpp"
-#include "platform/content.hpp"
-#include "platform/json.hpp"
-#include "platform/log.hpp"
+#include "platform/text/content.hpp"
+#include "platform/text/json.hpp"
+#include "platform/core/log.hpp"
 #include "platform/native/file_medium.hpp"
-#include "platform/ui.hpp"
+#include "platform/ui/ui.hpp"
 
 namespace cli {
 namespace {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "game/levels/level_table_loader.hpp"
-#include "platform/engine.hpp"
-#include "platform/store.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/store/store.hpp"
 
 namespace cli {
 

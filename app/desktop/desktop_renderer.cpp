@@ -11,9 +11,9 @@
 #include <sstream>
 
 #include "app/desktop/figure_pose.hpp"
-#include "platform/camera.hpp"
-#include "platform/screen_placement.hpp"
-#include "platform/log.hpp"
+#include "platform/draw/camera.hpp"
+#include "platform/draw/screen_placement.hpp"
+#include "platform/core/log.hpp"
 
 namespace desktop {
 namespace {

@@ -11,8 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/draw_list.hpp"
-#include "platform/engine.hpp"
+#include "platform/draw/draw_list.hpp"
+#include "platform/core/engine.hpp"
 
 namespace desktop {
 

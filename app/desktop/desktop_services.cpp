@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/log.hpp"
+#include "platform/core/log.hpp"
 
 namespace desktop {
 

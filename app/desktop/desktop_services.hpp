@@ -7,8 +7,8 @@
 #include <map>
 #include <string>
 
-#include "platform/audio.hpp"
-#include "platform/device.hpp"
+#include "platform/audio/audio.hpp"
+#include "platform/audio/device.hpp"
 
 namespace desktop {
 

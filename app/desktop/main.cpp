@@ -16,10 +16,10 @@
 #include "app/desktop/desktop_services.hpp"
 #include "game/levels/level_table_loader.hpp"
 #include "game/scene/gameplay_scene.hpp"
-#include "platform/content.hpp"
-#include "platform/log.hpp"
+#include "platform/text/content.hpp"
+#include "platform/core/log.hpp"
 #include "platform/native/file_medium.hpp"
-#include "platform/store.hpp"
+#include "platform/store/store.hpp"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "game/levels/level_table_loader.hpp"
 #include "game/scene/gameplay_scene.hpp"
 #include "game/scene/state_report.hpp"
-#include "platform/log.hpp"
-#include "platform/store.hpp"
-#include "platform/ui.hpp"
+#include "platform/core/log.hpp"
+#include "platform/store/store.hpp"
+#include "platform/ui/ui.hpp"
 
 EM_JS(void, mimlet_console, (int kind, const char* text), {
     Module["host"].log(kind, UTF8ToString(text));

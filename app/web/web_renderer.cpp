@@ -3,7 +3,7 @@
 
 #include <emscripten.h>
 
-#include "platform/screen_placement.hpp"
+#include "platform/draw/screen_placement.hpp"
 
 EM_JS(void, mimlet_define_name, (int id, const char* name), {
     Module["host"].defineName(id, UTF8ToString(name));

@@ -4,8 +4,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/draw_list.hpp"
-#include "platform/engine.hpp"
+#include "platform/draw/draw_list.hpp"
+#include "platform/core/engine.hpp"
 
 namespace web {
 

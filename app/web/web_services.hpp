@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "platform/audio.hpp"
-#include "platform/device.hpp"
-#include "platform/storage_medium.hpp"
+#include "platform/audio/audio.hpp"
+#include "platform/audio/device.hpp"
+#include "platform/store/storage_medium.hpp"
 
 namespace web {
 

@@ -6,7 +6,7 @@
 #include "game/flow/game_manager.hpp"
 #include "game/presentation/mimlet.hpp"
 #include "game/ui/gui_manager.hpp"
-#include "platform/engine.hpp"
+#include "platform/core/engine.hpp"
 
 namespace game {
 

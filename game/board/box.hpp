@@ -3,10 +3,10 @@
 
 #include <vector>
 
-#include "platform/effects.hpp"
-#include "platform/game_object.hpp"
-#include "platform/sprite.hpp"
-#include "platform/stack.hpp"
+#include "platform/draw/effects.hpp"
+#include "platform/scene/game_object.hpp"
+#include "platform/draw/sprite.hpp"
+#include "platform/core/stack.hpp"
 
 namespace game {
 

@@ -9,8 +9,8 @@
 #include "game/presentation/mimlet.hpp"
 #include "game/ui/gui_manager.hpp"
 #include "game/ui/rating_review_manager.hpp"
-#include "platform/engine.hpp"
-#include "platform/store.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/store/store.hpp"
 #include "toolkit/extensions.hpp"
 
 namespace game {

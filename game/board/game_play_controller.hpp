@@ -2,8 +2,8 @@
 #pragma once
 
 #include "game/board/movement.hpp"
-#include "platform/component.hpp"
-#include "platform/stack.hpp"
+#include "platform/scene/component.hpp"
+#include "platform/core/stack.hpp"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 // One recorded move: where a piece came from, where it went, and the piece.
 #pragma once
 
-#include "platform/ref.hpp"
+#include "platform/scene/ref.hpp"
 
 namespace game {
 

@@ -6,10 +6,10 @@
 #include "game/levels/data_controller.hpp"
 #include "game/persistence/saved_keys.hpp"
 #include "game/ui/gui_manager.hpp"
-#include "platform/engine.hpp"
-#include "platform/log.hpp"
-#include "platform/run_statics.hpp"
-#include "platform/store.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/core/log.hpp"
+#include "platform/scene/run_statics.hpp"
+#include "platform/store/store.hpp"
 
 namespace game {
 

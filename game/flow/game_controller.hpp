@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/game_object.hpp"
+#include "platform/scene/game_object.hpp"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 #include "game/flow/game_manager.hpp"
 
 #include "game/persistence/saved_keys.hpp"
-#include "platform/store.hpp"
+#include "platform/store/store.hpp"
 #include "toolkit/utility_game.hpp"
 
 namespace game {

@@ -11,7 +11,7 @@
 #include "game/levels/deal.hpp"
 #include "game/levels/graphic_controller.hpp"
 #include "game/presentation/mimlet.hpp"
-#include "platform/engine.hpp"
+#include "platform/core/engine.hpp"
 #include "toolkit/game_helper.hpp"
 
 namespace game {

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "platform/game_object.hpp"
-#include "platform/stack.hpp"
+#include "platform/scene/game_object.hpp"
+#include "platform/core/stack.hpp"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/errors.hpp"
+#include "platform/core/errors.hpp"
 
 namespace game {
 

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "platform/random.hpp"
-#include "platform/stack.hpp"
+#include "platform/core/random.hpp"
+#include "platform/core/stack.hpp"
 
 namespace game {
 

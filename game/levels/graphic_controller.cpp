@@ -3,8 +3,8 @@
 
 #include "game/board/box.hpp"
 #include "game/presentation/mimlet.hpp"
-#include "platform/engine.hpp"
-#include "platform/log.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/core/log.hpp"
 
 namespace game {
 

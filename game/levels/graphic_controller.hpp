@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "platform/game_object.hpp"
-#include "platform/sprite.hpp"
-#include "platform/stack.hpp"
+#include "platform/scene/game_object.hpp"
+#include "platform/draw/sprite.hpp"
+#include "platform/core/stack.hpp"
 
 namespace game {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/levels/level_tables.hpp"
-#include "platform/errors.hpp"
+#include "platform/core/errors.hpp"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 // Registration of the level table shapes with the type registry.
 #include "game/levels/level_tables.hpp"
 
-#include "platform/record_type.hpp"
+#include "platform/text/record_type.hpp"
 
 namespace Brelt::CsvTools::Tutorials {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "game/flow/game_manager.hpp"
-#include "platform/errors.hpp"
+#include "platform/core/errors.hpp"
 #include "toolkit/events/event_dispatcher.hpp"
 
 namespace game {

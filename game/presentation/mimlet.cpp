@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "platform/engine.hpp"
-#include "platform/errors.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/core/errors.hpp"
 
 namespace game {
 

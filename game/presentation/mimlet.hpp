@@ -6,9 +6,9 @@
 
 #include <memory>
 
-#include "platform/math.hpp"
-#include "platform/skeleton.hpp"
-#include "platform/tween.hpp"
+#include "platform/core/math.hpp"
+#include "platform/draw/skeleton.hpp"
+#include "platform/time/tween.hpp"
 
 namespace game {
 

@@ -13,10 +13,10 @@
 #include "game/ui/gdpr.hpp"
 #include "game/ui/gui_manager.hpp"
 #include "game/ui/rating_review_manager.hpp"
-#include "platform/camera.hpp"
-#include "platform/effects.hpp"
-#include "platform/skeleton.hpp"
-#include "platform/sprite.hpp"
+#include "platform/draw/camera.hpp"
+#include "platform/draw/effects.hpp"
+#include "platform/draw/skeleton.hpp"
+#include "platform/draw/sprite.hpp"
 
 namespace game {
 namespace {

@@ -3,7 +3,7 @@
 
 #include "game/levels/level_table_loader.hpp"
 #include "game/ui/rating_review_manager.hpp"
-#include "platform/engine.hpp"
+#include "platform/core/engine.hpp"
 
 namespace game {
 

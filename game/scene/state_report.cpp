@@ -14,9 +14,9 @@
 #include "game/scene/art.hpp"
 #include "game/ui/gui_manager.hpp"
 #include "game/ui/rating_review_manager.hpp"
-#include "platform/store.hpp"
-#include "platform/camera.hpp"
-#include "platform/log.hpp"
+#include "platform/store/store.hpp"
+#include "platform/draw/camera.hpp"
+#include "platform/core/log.hpp"
 #include "toolkit/game_helper.hpp"
 
 namespace game {

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "platform/engine.hpp"
-#include "platform/json.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/text/json.hpp"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 // The consent panel: when the scene starts its buttons lose every listener code gave them.
 #pragma once
 
-#include "platform/ui.hpp"
+#include "platform/ui/ui.hpp"
 
 namespace game {
 

@@ -7,8 +7,8 @@
 #include "game/flow/game_controller.hpp"
 #include "game/flow/game_manager.hpp"
 #include "game/persistence/saved_keys.hpp"
-#include "platform/engine.hpp"
-#include "platform/store.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/store/store.hpp"
 #include "toolkit/extensions.hpp"
 
 namespace game {

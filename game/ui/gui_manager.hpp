@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "platform/audio.hpp"
-#include "platform/ui.hpp"
+#include "platform/audio/audio.hpp"
+#include "platform/ui/ui.hpp"
 #include "toolkit/singleton_mono_dont_destroy.hpp"
 
 namespace game {

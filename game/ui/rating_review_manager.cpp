@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "game/ui/gui_manager.hpp"
-#include "platform/engine.hpp"
+#include "platform/core/engine.hpp"
 #include "toolkit/extensions.hpp"
 
 namespace game {

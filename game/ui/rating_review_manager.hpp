@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/game_object.hpp"
+#include "platform/scene/game_object.hpp"
 #include "toolkit/singleton_mono_dont_destroy.hpp"
 
 namespace game {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/storage_medium.hpp"
+#include "platform/store/storage_medium.hpp"
 
 namespace platform {
 

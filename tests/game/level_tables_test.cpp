@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/errors.hpp"
-#include "platform/record_type.hpp"
+#include "platform/core/errors.hpp"
+#include "platform/text/record_type.hpp"
 #include "toolkit/csv/csv_reader.hpp"
 #include "toolkit/csv_test_helpers.hpp"
 

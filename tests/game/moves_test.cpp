@@ -1,7 +1,7 @@
 // Moves through the real input path: flights, quick second drops, guards and undo.
 #include "support/game_fixture.hpp"
 
-#include "platform/camera.hpp"
+#include "platform/draw/camera.hpp"
 
 namespace {
 using testing_support::GameFixture;

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/cli/cli_session.hpp"
-#include "platform/json.hpp"
+#include "platform/text/json.hpp"
 
 namespace scenario {
 

@@ -16,10 +16,10 @@
 #include "game/presentation/mimlet.hpp"
 #include "game/scene/gameplay_scene.hpp"
 #include "game/ui/gui_manager.hpp"
-#include "platform/engine.hpp"
-#include "platform/log.hpp"
-#include "platform/storage_medium.hpp"
-#include "platform/store.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/core/log.hpp"
+#include "platform/store/storage_medium.hpp"
+#include "platform/store/store.hpp"
 
 namespace testing_support {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/content.hpp"
-#include "platform/errors.hpp"
+#include "platform/text/content.hpp"
+#include "platform/core/errors.hpp"
 #include "toolkit/csv/csv_dictionary_reader.hpp"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/record_type.hpp"
+#include "platform/text/record_type.hpp"
 #include "toolkit/csv/csv_reader.hpp"
 
 namespace {

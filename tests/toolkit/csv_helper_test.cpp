@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/errors.hpp"
-#include "platform/log.hpp"
+#include "platform/core/errors.hpp"
+#include "platform/core/log.hpp"
 #include "toolkit/csv/csv_helper.hpp"
 
 namespace {

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "csv_test_helpers.hpp"
-#include "platform/errors.hpp"
-#include "platform/log.hpp"
-#include "platform/record_type.hpp"
+#include "platform/core/errors.hpp"
+#include "platform/core/log.hpp"
+#include "platform/text/record_type.hpp"
 #include "toolkit/csv/tutorials/example_shapes.hpp"
 
 namespace Brelt::CsvTools {

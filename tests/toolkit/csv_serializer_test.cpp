@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "csv_test_helpers.hpp"
-#include "platform/log.hpp"
+#include "platform/core/log.hpp"
 #include "toolkit/csv/csv_serializer.hpp"
 #include "toolkit/csv/tutorials/const_data.hpp"
 #include "toolkit/csv/tutorials/example_shapes.hpp"

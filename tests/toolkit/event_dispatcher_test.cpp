@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.hpp"
-#include "platform/log.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/core/log.hpp"
 #include "toolkit/events/common.hpp"
 #include "toolkit/events/event_dispatcher.hpp"
 #include "toolkit/events/event_dispatcher_extension.hpp"

@@ -3,9 +3,9 @@
 
 #include <list>
 
-#include "platform/camera.hpp"
-#include "platform/clock.hpp"
-#include "platform/engine.hpp"
+#include "platform/draw/camera.hpp"
+#include "platform/time/clock.hpp"
+#include "platform/core/engine.hpp"
 #include "toolkit/extension.hpp"
 #include "toolkit/extensions.hpp"
 #include "toolkit/rand_number.hpp"

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/camera.hpp"
-#include "platform/engine.hpp"
-#include "platform/sprite.hpp"
-#include "platform/ui.hpp"
+#include "platform/draw/camera.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/draw/sprite.hpp"
+#include "platform/ui/ui.hpp"
 #include "toolkit/game_helper.hpp"
 
 namespace {

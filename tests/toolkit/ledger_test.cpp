@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/engine.hpp"
-#include "platform/errors.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/core/errors.hpp"
 #include "toolkit/ledger/item.hpp"
 #include "toolkit/ledger/item_artifact.hpp"
 #include "toolkit/ledger/user_resource.hpp"

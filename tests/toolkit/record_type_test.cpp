@@ -1,5 +1,5 @@
 // Tests of the type-description facility: names, kinds, fields, lookup order and registration.
-#include "platform/record_type.hpp"
+#include "platform/text/record_type.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/errors.hpp"
+#include "platform/core/errors.hpp"
 #include "toolkit/csv/tutorials/example_shapes.hpp"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "platform/clock.hpp"
-#include "platform/errors.hpp"
+#include "platform/time/clock.hpp"
+#include "platform/core/errors.hpp"
 #include "toolkit/time_in_game.hpp"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.hpp"
-#include "platform/errors.hpp"
-#include "platform/text_format.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/core/errors.hpp"
+#include "platform/text/text_format.hpp"
 #include "toolkit/utility_game.hpp"
 
 namespace {

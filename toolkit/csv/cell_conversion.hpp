@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/record_type.hpp"
+#include "platform/text/record_type.hpp"
 
 namespace Brelt::CsvTools {
 

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/errors.hpp"
+#include "platform/core/errors.hpp"
 
 namespace toolkit {
 namespace {

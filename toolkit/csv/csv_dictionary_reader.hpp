@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/content.hpp"
+#include "platform/text/content.hpp"
 
 namespace toolkit {
 

@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/errors.hpp"
-#include "platform/log.hpp"
-#include "platform/text_format.hpp"
+#include "platform/core/errors.hpp"
+#include "platform/core/log.hpp"
+#include "platform/text/text_format.hpp"
 
 namespace toolkit {
 namespace {

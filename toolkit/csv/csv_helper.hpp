@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/component.hpp"
+#include "platform/scene/component.hpp"
 #include "toolkit/csv/csv_dictionary_reader.hpp"
 
 namespace toolkit {

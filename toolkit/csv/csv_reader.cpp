@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/log.hpp"
+#include "platform/core/log.hpp"
 #include "toolkit/csv/cell_conversion.hpp"
 
 namespace Brelt::CsvTools {

@@ -9,10 +9,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/errors.hpp"
-#include "platform/record_type.hpp"
+#include "platform/core/errors.hpp"
+#include "platform/text/record_type.hpp"
 
-// Records are matched by the names of their registered fields (platform/record_type.hpp), so every
+// Records are matched by the names of their registered fields (platform/text/record_type.hpp), so every
 // record type read here, and every record or enumeration type it holds, must be registered first.
 //
 // Table mode, Deserialize<T>: row 0 is a header of snake-case keys (max_hp names the field maxHp);

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/log.hpp"
+#include "platform/core/log.hpp"
 #include "toolkit/csv/csv_reader.hpp"
 
 namespace toolkit {

@@ -8,12 +8,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/record_type.hpp"
+#include "platform/text/record_type.hpp"
 
 namespace toolkit {
 
 // Text is split by exactly the grammar of Brelt::CsvTools::CsvReader::ParseCsv, and record types
-// are registered the same way (platform/record_type.hpp); an unregistered record type is the
+// are registered the same way (platform/text/record_type.hpp); an unregistered record type is the
 // RuntimeError "Full name is nil" rather than a silent table of defaults.
 //
 // Table mode, Deserialize<T>: every row after the header is one T; no row is skipped. A header

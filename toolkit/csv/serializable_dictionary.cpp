@@ -1,7 +1,7 @@
 // Registration of the toolkit's concrete dictionaries with the type registry.
 #include "toolkit/csv/serializable_dictionary.hpp"
 
-#include "platform/record_type.hpp"
+#include "platform/text/record_type.hpp"
 #include "toolkit/csv/csv_reader.hpp"
 
 namespace Brelt::CsvTools {

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/errors.hpp"
-#include "platform/game_object.hpp"
-#include "platform/log.hpp"
+#include "platform/core/errors.hpp"
+#include "platform/scene/game_object.hpp"
+#include "platform/core/log.hpp"
 #include "toolkit/utility_game.hpp"
 
 namespace toolkit {

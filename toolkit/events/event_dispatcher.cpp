@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "platform/log.hpp"
+#include "platform/core/log.hpp"
 
 namespace toolkit {
 

@@ -8,9 +8,9 @@
 #include <typeinfo>
 #include <utility>
 
-#include "platform/component.hpp"
-#include "platform/errors.hpp"
-#include "platform/game_object.hpp"
+#include "platform/scene/component.hpp"
+#include "platform/core/errors.hpp"
+#include "platform/scene/game_object.hpp"
 
 namespace toolkit {
 

@@ -1,7 +1,7 @@
 // The toolkit's log.
 #include "toolkit/events/log.hpp"
 
-#include "platform/log.hpp"
+#include "platform/core/log.hpp"
 
 namespace toolkit {
 

@@ -1,7 +1,7 @@
 // The toolkit's log: prefixed information, warning and error entries in the engine's log.
 #pragma once
 
-#include "platform/text_format.hpp"
+#include "platform/text/text_format.hpp"
 
 namespace toolkit {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/json.hpp"
+#include "platform/text/json.hpp"
 #include "toolkit/ledger/items.hpp"
 
 namespace toolkit {

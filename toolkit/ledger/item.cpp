@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/errors.hpp"
-#include "platform/text_format.hpp"
+#include "platform/core/errors.hpp"
+#include "platform/text/text_format.hpp"
 
 namespace toolkit {
 namespace {

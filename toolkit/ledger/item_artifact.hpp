@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "platform/errors.hpp"
-#include "platform/obscured.hpp"
+#include "platform/core/errors.hpp"
+#include "platform/store/obscured.hpp"
 #include "toolkit/ledger/items.hpp"
 
 namespace toolkit {

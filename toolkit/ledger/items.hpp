@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "platform/json.hpp"
-#include "platform/obscured.hpp"
+#include "platform/text/json.hpp"
+#include "platform/store/obscured.hpp"
 
 namespace toolkit {
 

@@ -10,8 +10,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "platform/errors.hpp"
-#include "platform/ref.hpp"
+#include "platform/core/errors.hpp"
+#include "platform/scene/ref.hpp"
 #include "toolkit/ledger/item_artifact.hpp"
 #include "toolkit/ledger/items.hpp"
 

@@ -26,7 +26,7 @@
 #include "game/levels/level_table_loader.hpp"
 #include "game/levels/solver.hpp"
 #include "game/scene/gameplay_scene.hpp"
-#include "platform/json.hpp"
+#include "platform/text/json.hpp"
 
 namespace {
 namespace Tut = Brelt::CsvTools::Tutorials;

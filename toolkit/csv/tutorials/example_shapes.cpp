@@ -1,7 +1,7 @@
 // Registration of the example record shapes with the type registry.
 #include "toolkit/csv/tutorials/example_shapes.hpp"
 
-#include "platform/record_type.hpp"
+#include "platform/text/record_type.hpp"
 #include "toolkit/csv/csv_reader.hpp"
 
 namespace Brelt::CsvTools::Tutorials {

@@ -1,0 +1,131 @@
+// The engine: clocks, scene, templates, pool, input, deferred work and the frame loop.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/audio/device.hpp"
+#include "platform/draw/draw_list.hpp"
+#include "platform/core/math.hpp"
+#include "platform/scene/object_pool.hpp"
+#include "platform/core/random.hpp"
+#include "platform/scene/resources.hpp"
+#include "platform/scene/scene.hpp"
+#include "platform/time/scheduler.hpp"
+#include "platform/time/time.hpp"
+#include "platform/core/trace.hpp"
+#include "platform/time/tween.hpp"
+
+namespace platform {
+
+class AudioOut;
+class Camera;
+class Store;
+
+struct Screen {
+    int width = 1080;
+    int height = 1920;
+};
+
+// One engine is one run of the game. A front end creates it, builds the scene, and then calls
+// Tick once per display frame with the real seconds elapsed; presses and the application's
+// pause and quit come in between.
+class Engine {
+public:
+    Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+    ~Engine();
+
+    // The engine of the running game, for the few static lookups that have no object to ask
+    // (single instances, screen edges). An error when no engine exists.
+    static Engine& Current();
+    static Engine* TryCurrent();
+
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Scene& scene() { return *scene_; }
+    TemplateStore& templates() { return templates_; }
+    ObjectPool& pool() { return *pool_; }
+    Scheduler& scheduler() { return scheduler_; }
+    Random& random() { return random_; }
+    Screen& screen() { return screen_; }
+    const Screen& screen() const { return screen_; }
+
+    // The persistent store; the front end owns it and sets it before the scene starts.
+    Store& store();
+    void SetStore(Store* store) { store_ = store; }
+
+    // Where sound goes; nullptr plays nothing.
+    AudioOut* audio() const { return audio_; }
+    void SetAudio(AudioOut* audio) { audio_ = audio; }
+
+    // Device services; a front end sets its own, the default does nothing.
+    Device& device() { return device_ != nullptr ? *device_ : nullDevice_; }
+    void SetDevice(Device* device) { device_ = device; }
+    // One vibration now, and an address opened in the device's browser or store app; both are
+    // also written to the trace.
+    void Vibrate();
+    void OpenURL(const std::string& address);
+
+    Tweens& tweens() { return tweens_; }
+    Trace& trace() { return trace_; }
+
+    // The first active camera of the scene, or nullptr.
+    Camera* mainCamera() const;
+
+    // A press at a screen point (pixels, origin bottom-left), delivered on the next frame.
+    void Press(float x, float y) { presses_.push_back({x, y}); }
+    // The interface sees every press first and says whether it took it.
+    void SetInterfacePressHandler(std::function<bool(Vector2)> handler) {
+        interfacePress_ = std::move(handler);
+    }
+    // Per-frame systems that advance running effects (tweens, skeletons, particles, clips).
+    void AddFrameSystem(std::function<void(const Time&)> system) {
+        frameSystems_.push_back(std::move(system));
+    }
+
+    void Tick(double realSeconds);
+    void Pause(bool pauseStatus);
+    // Quit: every component hears it, then every object is destroyed. Later ticks do nothing.
+    void Quit();
+    bool HasQuit() const { return quit_; }
+
+    // The interface is laid out on a canvas of the design screen's size, stretched to the
+    // screen: these convert between the two.
+    static constexpr float kCanvasWidth = 1080;
+    static constexpr float kCanvasHeight = 1920;
+    Vector2 CanvasPoint(Vector2 screenPoint) const;
+    Vector2 ScreenPoint(Vector2 canvasPoint) const;
+
+    const DrawList& drawList() const { return drawList_; }
+    void SetRenderer(Renderer* renderer) { renderer_ = renderer; }
+
+private:
+    void DeliverPresses();
+    void BuildDrawList();
+
+    Time time_;
+    TemplateStore templates_;
+    std::unique_ptr<Scene> scene_;
+    std::unique_ptr<ObjectPool> pool_;
+    Scheduler scheduler_;
+    Random random_;
+    Screen screen_;
+    Store* store_ = nullptr;
+    AudioOut* audio_ = nullptr;
+    Device nullDevice_;
+    Device* device_ = nullptr;
+    Tweens tweens_{time_.frameCount};
+    Trace trace_;
+    std::deque<Vector2> presses_;
+    std::function<bool(Vector2)> interfacePress_;
+    std::vector<std::function<void(const Time&)>> frameSystems_;
+    DrawList drawList_;
+    Renderer* renderer_ = nullptr;
+    bool quit_ = false;
+};
+
+}  // namespace platform

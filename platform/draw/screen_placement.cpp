@@ -1,0 +1,31 @@
+// Where a draw command lands on the screen.
+#include "platform/draw/screen_placement.hpp"
+
+#include "platform/draw/camera.hpp"
+#include "platform/core/engine.hpp"
+
+namespace platform {
+
+ScreenPlacement::ScreenPlacement(const Engine& engine)
+    : camera_(engine.mainCamera()),
+      width_(static_cast<float>(engine.screen().width)),
+      height_(static_cast<float>(engine.screen().height)),
+      perUnit_(camera_ != nullptr ? height_ / (2 * camera_->orthographicSize) : 1),
+      canvasX_(width_ / Engine::kCanvasWidth),
+      canvasY_(height_ / Engine::kCanvasHeight) {}
+
+std::optional<ScreenRect> ScreenPlacement::Place(const DrawCommand& c) const {
+    ScreenRect r;
+    if (c.space == DrawSpace::World) {
+        if (camera_ == nullptr) return std::nullopt;
+        const Vector3 p = camera_->WorldToScreenPoint(c.position);
+        r = {p.x, height_ - p.y, c.size.x * perUnit_, c.size.y * perUnit_};
+    } else {
+        r = {c.position.x * canvasX_, height_ - c.position.y * canvasY_, c.size.x * canvasX_,
+             c.size.y * canvasY_};
+    }
+    r.spansScreen = r.w >= width_ - 0.5f && r.h >= height_ - 0.5f;
+    return r;
+}
+
+}  // namespace platform

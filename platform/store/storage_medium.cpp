@@ -1,0 +1,42 @@
+// The in-memory storage medium.
+#include "platform/store/storage_medium.hpp"
+
+#include <utility>
+
+namespace platform {
+
+void MemoryMedium::Attempt(Operation operation, std::string_view what) {
+    int& failures = failures_[Index(operation)];
+    if (failures != 0) {
+        if (failures > 0) --failures;
+        throw StorageError("memory medium: " + std::string(what) + " failed");
+    }
+    ++calls_[Index(operation)];
+}
+
+std::optional<std::string> MemoryMedium::ReadValues() {
+    Attempt(Operation::ReadValues, "reading the values");
+    return values_;
+}
+
+void MemoryMedium::WriteValues(const std::string& bytes) {
+    Attempt(Operation::WriteValues, "writing the values");
+    values_ = bytes;
+}
+
+std::optional<std::string> MemoryMedium::ReadKey() {
+    Attempt(Operation::ReadKey, "reading the key");
+    return key_;
+}
+
+void MemoryMedium::WriteKey(const std::string& key) {
+    Attempt(Operation::WriteKey, "writing the key");
+    key_ = key;
+}
+
+void MemoryMedium::SetAside(const std::string& bytes, std::string_view reason) {
+    Attempt(Operation::SetAside, "setting bytes aside");
+    setAside_.push_back({bytes, std::string(reason)});
+}
+
+}  // namespace platform

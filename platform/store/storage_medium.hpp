@@ -1,0 +1,89 @@
+// Where the store's bytes live: the interface a front end implements, and an in-memory medium.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/core/errors.hpp"
+
+namespace platform {
+
+// The medium could not read or write what it holds. Only media throw it; the store catches it.
+class StorageError : public RuntimeError {
+public:
+    using RuntimeError::RuntimeError;
+};
+
+// The saved values and the per-install key are kept apart, so that copying or editing the values
+// alone never carries the key with them.
+class StorageMedium {
+public:
+    virtual ~StorageMedium() = default;
+
+    // nullopt when nothing has been saved yet; throws StorageError when something is there but
+    // cannot be read.
+    virtual std::optional<std::string> ReadValues() = 0;
+    // Replaces the saved values as one atomic step: afterwards a reader finds either the old bytes
+    // or the new ones, whatever happens meanwhile. Throws StorageError on failure.
+    virtual void WriteValues(const std::string& bytes) = 0;
+
+    // The same contract for the per-install key.
+    virtual std::optional<std::string> ReadKey() = 0;
+    virtual void WriteKey(const std::string& key) = 0;
+
+    // Keeps a copy of bytes that could not be trusted, for inspection, without replacing any copy
+    // kept before. The saved values are left as they are. Throws StorageError on failure.
+    virtual void SetAside(const std::string& bytes, std::string_view reason) = 0;
+};
+
+// A medium in memory. Tests use it to look at and edit what was written and to make any operation
+// fail; a front end without a file system can run on it (nothing then survives the run).
+class MemoryMedium : public StorageMedium {
+public:
+    enum class Operation { ReadValues, WriteValues, ReadKey, WriteKey, SetAside };
+
+    struct SetAsideEntry {
+        std::string bytes;
+        std::string reason;
+    };
+
+    std::optional<std::string> ReadValues() override;
+    void WriteValues(const std::string& bytes) override;
+    std::optional<std::string> ReadKey() override;
+    void WriteKey(const std::string& key) override;
+    void SetAside(const std::string& bytes, std::string_view reason) override;
+
+    // What the medium holds, as a reader would find it; the setters edit it behind the store's
+    // back.
+    const std::optional<std::string>& Values() const noexcept { return values_; }
+    void SetValues(std::optional<std::string> bytes) { values_ = std::move(bytes); }
+    const std::optional<std::string>& Key() const noexcept { return key_; }
+    void SetKey(std::optional<std::string> key) { key_ = std::move(key); }
+    const std::vector<SetAsideEntry>& SetAsideEntries() const noexcept { return setAside_; }
+
+    // Makes the next `count` calls of the operation throw StorageError and change nothing;
+    // a negative count makes every call fail until cleared with 0.
+    void Fail(Operation operation, int count = -1) noexcept { failures_[Index(operation)] = count; }
+    // How many calls of the operation succeeded.
+    int Calls(Operation operation) const noexcept { return calls_[Index(operation)]; }
+
+private:
+    static constexpr std::size_t kOperations = 5;
+    static std::size_t Index(Operation operation) noexcept {
+        return static_cast<std::size_t>(operation);
+    }
+    void Attempt(Operation operation, std::string_view what);
+
+    std::optional<std::string> values_;
+    std::optional<std::string> key_;
+    std::vector<SetAsideEntry> setAside_;
+    std::array<int, kOperations> failures_{};
+    std::array<int, kOperations> calls_{};
+};
+
+}  // namespace platform

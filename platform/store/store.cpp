@@ -1,0 +1,412 @@
+// The persistent key-value store: typed values in memory, checked values on the medium.
+#include "platform/store/store.hpp"
+
+#include <exception>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/log.hpp"
+#include "platform/store/sha256.hpp"
+
+namespace platform {
+namespace {
+
+using nlohmann::json;
+
+constexpr std::string_view kFormat = "store";
+constexpr int kVersion = 1;
+constexpr std::size_t kKeyBytes = 32;
+
+constexpr std::string_view kIntType = "int";
+constexpr std::string_view kBoolType = "bool";
+constexpr std::string_view kStringType = "string";
+
+// The install key comes from the OS source, asked for by name: a default-made device may prefer
+// a CPU instruction instead. The same name is the WebAssembly library's default, which draws on
+// the browser's crypto.
+std::string MakeKey() {
+    std::optional<std::random_device> device;
+    try {
+        device.emplace("/dev/urandom");
+    } catch (const std::exception&) {
+        device.emplace();
+    }
+    std::string key;
+    key.reserve(kKeyBytes);
+    while (key.size() < kKeyBytes) {
+        auto word = (*device)();
+        for (int i = 0; i < 4 && key.size() < kKeyBytes; ++i) {
+            key.push_back(static_cast<char>(word & 0xffU));
+            word >>= 8;
+        }
+    }
+    return key;
+}
+
+// The serializer refuses to write text that is not UTF-8; such keys and strings are written as
+// hex instead, so one odd string can never make every later save fail. Stricter than the
+// serializer where they differ, which only means more hex.
+bool IsUtf8(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t length = 0;
+        std::uint32_t point = 0;
+        if (lead >= 0xc2 && lead <= 0xdf) {
+            length = 2;
+            point = lead & 0x1fU;
+        } else if (lead >= 0xe0 && lead <= 0xef) {
+            length = 3;
+            point = lead & 0x0fU;
+        } else if (lead >= 0xf0 && lead <= 0xf4) {
+            length = 4;
+            point = lead & 0x07U;
+        } else {
+            return false;
+        }
+        if (text.size() - i < length) return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xc0U) != 0x80U) return false;
+            point = (point << 6) | (next & 0x3fU);
+        }
+        if (length == 3 && (point < 0x800 || (point >= 0xd800 && point <= 0xdfff))) return false;
+        if (length == 4 && (point < 0x10000 || point > 0x10ffff)) return false;
+        i += length;
+    }
+    return true;
+}
+
+void AppendField(std::string& message, std::string_view field) {
+    const std::uint64_t size = field.size();
+    for (int shift = 56; shift >= 0; shift -= 8) {
+        message.push_back(static_cast<char>((size >> shift) & 0xffU));
+    }
+    message.append(field);
+}
+
+// Each part is length-prefixed, so no choice of key and value can produce the message of
+// another key, type or value.
+std::string Mac(std::string_view installKey, std::string_view type, std::string_view name,
+                std::string_view value) {
+    std::string message = "store-entry";
+    AppendField(message, std::to_string(kVersion));
+    AppendField(message, type);
+    AppendField(message, name);
+    AppendField(message, value);
+    return HexEncode(HmacSha256(installKey, message));
+}
+
+std::optional<std::int32_t> GetInt32(const json& number) {
+    if (number.is_number_unsigned()) {
+        const auto plain = number.get<std::uint64_t>();
+        if (std::in_range<std::int32_t>(plain)) return static_cast<std::int32_t>(plain);
+    } else if (number.is_number_integer()) {
+        const auto plain = number.get<std::int64_t>();
+        if (std::in_range<std::int32_t>(plain)) return static_cast<std::int32_t>(plain);
+    }
+    return std::nullopt;
+}
+
+// Names quoted as JSON, so that a name read from a tampered file cannot break the
+// log line it appears in.
+std::string Quoted(std::string_view name) {
+    return IsUtf8(name) ? json(name).dump() : "0x" + HexEncode(name);
+}
+
+void PutText(nlohmann::ordered_json& entry, const char* field, const char* hexField,
+             const std::string& text) {
+    if (IsUtf8(text)) {
+        entry[field] = text;
+    } else {
+        entry[hexField] = HexEncode(text);
+    }
+}
+
+// nullopt when the entry is missing or has the wrong kind.
+std::optional<std::string> GetText(const json& entry, const char* field, const char* hexField) {
+    if (const auto it = entry.find(field); it != entry.end()) {
+        if (!it->is_string()) return std::nullopt;
+        return it->get<std::string>();
+    }
+    if (const auto it = entry.find(hexField); it != entry.end()) {
+        std::string bytes;
+        if (!it->is_string() || !HexDecode(it->get_ref<const std::string&>(), bytes)) {
+            return std::nullopt;
+        }
+        return bytes;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+Store::Store(StorageMedium& medium) : medium_(&medium) { Load(); }
+
+Store::Store(std::unique_ptr<StorageMedium> medium)
+    : owned_(std::move(medium)), medium_(owned_.get()) {
+    if (medium_ == nullptr) throw ArgumentNullError("medium");
+    Load();
+}
+
+Store::~Store() = default;
+
+void Store::Reset() {
+    values_.clear();
+    key_.clear();
+    keyUnsaved_ = false;
+    readOnly_ = false;
+    pendingAside_.reset();
+}
+
+void Store::Load() {
+    Reset();
+
+    std::optional<std::string> storedKey;
+    std::optional<std::string> bytes;
+    try {
+        storedKey = medium_->ReadKey();
+        bytes = medium_->ReadValues();
+    } catch (const std::exception& e) {
+        readOnly_ = true;
+        Log::Error(std::string("Store: the saved values could not be read (") + e.what() +
+                   "); running in memory, and nothing is saved this run");
+        return;
+    }
+
+    const bool keyIsNew = !(storedKey && HexDecode(*storedKey, key_) && key_.size() == kKeyBytes);
+    if (keyIsNew) {
+        try {
+            key_ = MakeKey();
+        } catch (const std::exception& e) {
+            readOnly_ = true;
+            key_.clear();
+            Log::Error(std::string("Store: no secure random source for the key (") + e.what() +
+                       "); running in memory, and nothing is saved this run");
+            return;
+        }
+        keyUnsaved_ = true;
+    }
+
+    const std::size_t unchecked = bytes ? LoadValues(*bytes, keyIsNew) : 0;
+    if (!keyIsNew) return;
+    const std::string problem = storedKey ? "damaged" : "missing";
+    if (unchecked > 0) {
+        // One warning for the lot: every value fails for the same reason.
+        Log::Warning("Store: the key was " + problem + "; a new one is made, and the " +
+                     std::to_string(unchecked) +
+                     " saved values cannot be checked and read as their defaults");
+    } else if (storedKey) {
+        Log::Warning("Store: the key was damaged; a new one is made");
+    }
+}
+
+std::size_t Store::LoadValues(const std::string& bytes, bool keyIsNew) {
+    const json document = json::parse(bytes, nullptr, /*allow_exceptions=*/false);
+    std::string damage;
+    if (document.is_discarded()) {
+        damage = "not JSON";
+    } else if (!document.is_object() || document.value("format", json()) != kFormat ||
+               !document.contains("values") || !document["values"].is_array()) {
+        damage = "not a saved store";
+    } else if (document.value("version", json()) != kVersion) {
+        damage = "a version this build does not read";
+    }
+    if (!damage.empty()) {
+        Log::Warning("Store: the saved values are damaged (" + damage +
+                     "); starting empty, the damaged bytes are set aside");
+        SetAside(bytes, "damaged");
+        return 0;
+    }
+
+    std::size_t unchecked = 0;
+    std::size_t failed = 0;
+    for (const json& entry : document["values"]) {
+        if (keyIsNew) {
+            ++unchecked;
+            continue;
+        }
+        std::optional<std::string> name;
+        if (auto value = CheckEntry(entry, name)) {
+            values_.insert_or_assign(std::move(*name), std::move(*value));
+        } else {
+            ++failed;
+            Log::Warning("Store: the saved value of " + (name ? Quoted(*name) : "an unnamed key") +
+                         " failed its check and reads as its default");
+        }
+    }
+    if (unchecked + failed > 0) SetAside(bytes, "unverified");
+    return unchecked;
+}
+
+std::optional<Store::Value> Store::CheckEntry(const json& entry,
+                                              std::optional<std::string>& name) const {
+    if (!entry.is_object()) return std::nullopt;
+    name = GetText(entry, "key", "key_hex");
+    const auto type = entry.find("type");
+    const auto mac = entry.find("mac");
+    if (!name || type == entry.end() || !type->is_string() || mac == entry.end() ||
+        !mac->is_string()) {
+        return std::nullopt;
+    }
+    const auto& typeName = type->get_ref<const std::string&>();
+
+    std::optional<Value> value;
+    std::string text;  // the value as its check covers it
+    if (typeName == kIntType) {
+        if (const auto number = GetInt32(entry.value("value", json()))) {
+            value.emplace(std::in_place_type<ObscuredInt>, *number);
+            text = std::to_string(*number);
+        }
+    } else if (typeName == kBoolType) {
+        if (const json flag = entry.value("value", json()); flag.is_boolean()) {
+            value.emplace(std::in_place_type<bool>, flag.get<bool>());
+            text = flag.get<bool>() ? "true" : "false";
+        }
+    } else if (typeName == kStringType) {
+        if (auto string = GetText(entry, "value", "value_hex")) {
+            text = *string;
+            value.emplace(std::in_place_type<std::string>, std::move(*string));
+        }
+    }
+    if (!value ||
+        !ConstantTimeEqual(Mac(key_, typeName, *name, text), mac->get_ref<const std::string&>())) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+void Store::SetAside(std::string bytes, std::string reason) {
+    pendingAside_ = PendingAside{std::move(bytes), std::move(reason)};
+    if (auto error = FlushAside()) {
+        Log::Error("Store: the untrusted values could not be set aside (" + *error +
+                   "); they are not replaced until they are");
+    }
+}
+
+std::optional<std::string> Store::FlushAside() {
+    if (!pendingAside_) return std::nullopt;
+    try {
+        medium_->SetAside(pendingAside_->bytes, pendingAside_->reason);
+    } catch (const std::exception& e) {
+        return std::string(e.what());
+    }
+    pendingAside_.reset();
+    return std::nullopt;
+}
+
+std::string Store::Serialize() const {
+    // Ordered, so that a person inspecting a file reads each entry as key, type, value, check.
+    nlohmann::ordered_json entries = nlohmann::ordered_json::array();
+    for (const auto& [name, value] : values_) {
+        nlohmann::ordered_json entry = nlohmann::ordered_json::object();
+        PutText(entry, "key", "key_hex", name);
+        std::string text;
+        if (const auto* number = std::get_if<ObscuredInt>(&value)) {
+            const std::int32_t plain = *number;
+            entry["type"] = kIntType;
+            entry["value"] = plain;
+            text = std::to_string(plain);
+            entry["mac"] = Mac(key_, kIntType, name, text);
+        } else if (const auto* flag = std::get_if<bool>(&value)) {
+            entry["type"] = kBoolType;
+            entry["value"] = *flag;
+            entry["mac"] = Mac(key_, kBoolType, name, *flag ? "true" : "false");
+        } else {
+            const auto& string = std::get<std::string>(value);
+            entry["type"] = kStringType;
+            PutText(entry, "value", "value_hex", string);
+            entry["mac"] = Mac(key_, kStringType, name, string);
+        }
+        entries.push_back(std::move(entry));
+    }
+    nlohmann::ordered_json document = nlohmann::ordered_json::object();
+    document["format"] = kFormat;
+    document["version"] = kVersion;
+    document["values"] = std::move(entries);
+    return document.dump();
+}
+
+bool Store::Save() {
+    if (readOnly_) {
+        Log::Error(
+            "Store: not saved: the saved values could not be read, and saving would replace them");
+        return false;
+    }
+    if (auto error = FlushAside()) {
+        Log::Error("Store: not saved: the untrusted values could not be set aside first (" +
+                   *error + ")");
+        return false;
+    }
+    try {
+        // The key goes first: values written under a key that was then lost could never be
+        // checked again.
+        if (keyUnsaved_) {
+            medium_->WriteKey(HexEncode(key_));
+            keyUnsaved_ = false;
+        }
+        medium_->WriteValues(Serialize());
+    } catch (const std::exception& e) {
+        Log::Error(std::string("Store: not saved: ") + e.what());
+        return false;
+    }
+    return true;
+}
+
+std::int32_t Store::GetInt(std::string_view key, std::int32_t defaultValue) const {
+    const auto it = values_.find(key);
+    if (it == values_.end()) return defaultValue;
+    const auto* number = std::get_if<ObscuredInt>(&it->second);
+    return number != nullptr ? number->Value() : defaultValue;
+}
+
+void Store::SetInt(std::string_view key, std::int32_t value) {
+    values_.insert_or_assign(std::string(key), Value(std::in_place_type<ObscuredInt>, value));
+}
+
+bool Store::GetBool(std::string_view key, bool defaultValue) const {
+    const auto it = values_.find(key);
+    if (it == values_.end()) return defaultValue;
+    const auto* flag = std::get_if<bool>(&it->second);
+    return flag != nullptr ? *flag : defaultValue;
+}
+
+void Store::SetBool(std::string_view key, bool value) {
+    values_.insert_or_assign(std::string(key), Value(std::in_place_type<bool>, value));
+}
+
+std::string Store::GetString(std::string_view key, std::string_view defaultValue) const {
+    const auto it = values_.find(key);
+    if (it == values_.end()) return std::string(defaultValue);
+    const auto* string = std::get_if<std::string>(&it->second);
+    return string != nullptr ? *string : std::string(defaultValue);
+}
+
+void Store::SetString(std::string_view key, std::string_view value) {
+    values_.insert_or_assign(std::string(key), Value(std::in_place_type<std::string>, value));
+}
+
+bool Store::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+
+std::optional<Store::ValueType> Store::TypeOf(std::string_view key) const {
+    const auto it = values_.find(key);
+    if (it == values_.end()) return std::nullopt;
+    switch (it->second.index()) {
+        case 0: return ValueType::Int;
+        case 1: return ValueType::Bool;
+        default: return ValueType::String;
+    }
+}
+
+void Store::DeleteKey(std::string_view key) {
+    if (const auto it = values_.find(key); it != values_.end()) values_.erase(it);
+}
+
+}  // namespace platform
