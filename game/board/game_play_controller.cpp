@@ -71,6 +71,10 @@ void GamePlayController::RewindPlay() {
 void GamePlayController::AddOneBox() {
     GameManager& gm = platform::Deref(GameManager::Instance());
     if (gm.currentLevel == 0 || gm.isAddBox) return;
+    // Between a win's clearing and the next build (the rating panel closes a frame before the
+    // winning panel opens) there is no board to add to: a box spawned then would outlive the
+    // next build, off the board list but still taking pieces.
+    if (!BoardShowing()) return;
     gm.isAddBox = true;
     DataController->AddOneBox();
 }
@@ -78,8 +82,7 @@ void GamePlayController::AddOneBox() {
 void GamePlayController::Winning() {
     if (!isWinning()) return;
     ResetAndUpdateGameManager();
-    platform::Engine& e = engine();
-    toolkit::Extensions::StartDelayMethod(this, kWinDelay, [&e] { e.pool().DespawnAll(); });
+    toolkit::Extensions::StartDelayMethod(this, kWinDelay, [this] { DespawnBoard(); });
     if (isGetToDestinationLevel())
         toolkit::Extensions::StartDelayMethod(this, kWinDelay, [] {
             platform::Deref(RatingReviewManager::Instance()).EnableRatingReviewPanel();
@@ -92,7 +95,7 @@ void GamePlayController::Winning() {
 
 void GamePlayController::ResetAndUpdateGameManager() {
     GameManager& gm = platform::Deref(GameManager::Instance());
-    gm.currentLevel = gm.currentLevel + 1;
+    gm.currentLevel = gm.currentLevel < kLastLevel ? gm.currentLevel + 1 : kLastLevel;
     gm.isAddBox = false;
     GUIManager& gui = platform::Deref(GUIManager::Instance());
     gui.PlayWinningSound();
@@ -116,9 +119,23 @@ void GamePlayController::Replay() {
     SetDefault();
     platform::Deref(GameManager::Instance()).isAddBox = false;
     platform::Deref(GUIManager::Instance()).SetDefaultGUI();
-    platform::Engine& e = engine();
-    toolkit::Extensions::StartDelayMethod(this, 0, [&e] { e.pool().DespawnAll(); });
+    toolkit::Extensions::StartDelayMethod(this, 0, [this] { DespawnBoard(); });
     toolkit::Extensions::StartDelayMethod(this, 0, [this] { DataController->LoadMap(); });
+}
+
+bool GamePlayController::BoardShowing() const {
+    for (const auto& box : GraphicController->Boxes)
+        if (box && box->gameObject().activeInHierarchy()) return true;
+    return false;
+}
+
+void GamePlayController::DespawnBoard() {
+    engine().pool().DespawnAll();
+    // The pool hands these very pieces and boxes to the next deal: a move or a lift kept past
+    // this point would move a piece of the new board by the old one's books. A replay made
+    // during a win's two seconds, or a tap between a replay and its new deal, both end here.
+    movementSaveStack.Clear();
+    ResetPeeking();
 }
 
 void GamePlayController::SetDefault() {

@@ -51,6 +51,11 @@ public:
     // saved at once, and two seconds later the board is cleared and a panel opens.
     void Winning();
     void NextLevel();
+
+    // True while the level's boxes are on the screen: from a build until the board is cleared.
+    bool BoardShowing() const;
+    // Every pooled object back to the pool, and with them the history and the lift.
+    void DespawnBoard();
     // The level again from scratch, with the same level number.
     void Replay();
 

@@ -1,6 +1,8 @@
 // The scene's entry: the startup sequence and the tutorial hand.
 #include "game/flow/game_controller.hpp"
 
+#include <string>
+
 #include "game/board/game_play_controller.hpp"
 #include "game/flow/game_manager.hpp"
 #include "game/levels/data_controller.hpp"
@@ -22,12 +24,31 @@ const bool kInsResetsPerRun = [] {
 }();
 }  // namespace
 
+namespace {
+// A saved level out of range (a store edited by hand, or written by a broken build) would give
+// an empty board or an overflowing caption: the game starts on the nearest level it can play.
+int SavedLevel(const platform::Store& store) {
+    const int saved = store.GetInt(keys::Level, 0);
+    if (saved < 0) {
+        platform::Log::Warning("Level: the saved level " + std::to_string(saved) +
+                               " is below 0; starting on the first level");
+        return 0;
+    }
+    if (saved > kLastLevel) {
+        platform::Log::Warning("Level: the saved level " + std::to_string(saved) +
+                               " is past the last one; starting on the last level");
+        return kLastLevel;
+    }
+    return saved;
+}
+}  // namespace
+
 void GameController::Awake() { Ins = platform::Ref<GameController>(this); }
 
 void GameController::Start() {
     platform::Store& store = engine().store();
     GameManager& gm = platform::Deref(GameManager::Instance());
-    gm.currentLevel = store.GetInt(keys::Level, 0);
+    gm.currentLevel = SavedLevel(store);
     gm.isRemoveAds = store.GetBool(keys::RemoveAds, false);
     // Every start on the first level switches sound and vibration on, whatever was chosen.
     if (gm.currentLevel == 0) {

@@ -1,11 +1,17 @@
 // The persistent manager of the run: level number, flags, level tables and the player record.
 #pragma once
 
+#include <limits>
+
 #include "game/levels/level_tables.hpp"
 #include "toolkit/ledger/data_create_player.hpp"
 #include "toolkit/singleton_mono_dont_destroy.hpp"
 
 namespace game {
+
+// The highest level index: its caption, "Level " and the index plus one, still fits the
+// integer the level is saved as. Winning it keeps the player there, on the rule levels.
+inline constexpr int kLastLevel = std::numeric_limits<int>::max() - 1;
 
 class GameManager
     : public platform::CopyableComponent<GameManager, toolkit::SingletonMonoDontDestroy<GameManager>> {

@@ -34,6 +34,10 @@ int DataController::Columns(int n, int rows) {
 }
 
 void DataController::LoadMap() {
+    // A build replaces the board. In the game's own order the board is always cleared first;
+    // a replay pressed in the frame between the rating panel and the winning panel is not,
+    // and the next level would then be dealt beside a board that still takes pieces.
+    if (gpc->BoardShowing()) gpc->DespawnBoard();
     GameController& gc = *GameController::Ins;
     if (gc.isTutorialLevel)
         gc.SetupTutorial();

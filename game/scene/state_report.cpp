@@ -2,6 +2,7 @@
 #include "game/scene/state_report.hpp"
 
 #include <cmath>
+#include <vector>
 
 #include "game/board/box.hpp"
 #include "game/board/game_play_controller.hpp"
@@ -26,11 +27,19 @@ using platform::Json;
 // World coordinates are floats; five decimals say all they hold without the noise of widening.
 double Rounded(float v) { return std::round(static_cast<double>(v) * 1e5) / 1e5; }
 
+// The boxes on the screen, in board order. A cleared board's boxes stay on the list until the
+// next build, back in the pool and out of sight: none of them is the player's.
+std::vector<const Box*> BoxesOnBoard(const GamePlayController& play) {
+    std::vector<const Box*> on;
+    for (const auto& ref : play.GraphicController->Boxes)
+        if (ref && ref->gameObject().activeInHierarchy()) on.push_back(ref.Get());
+    return on;
+}
+
 Json Boxes(const GamePlayController& play) {
     Json boxes = Json::array();
-    for (const auto& ref : play.GraphicController->Boxes) {
-        if (!ref) continue;
-        const Box& box = *ref;
+    for (const Box* on : BoxesOnBoard(play)) {
+        const Box& box = *on;
         Json pieces = Json::array();
         for (const auto& piece : box.Mimlets().BottomUp()) pieces.push_back(piece ? piece->id : -1);
         const platform::Vector3 p = box.gameObject().position();
@@ -193,9 +202,8 @@ std::optional<platform::Vector2> BoxScreenPoint(platform::Engine& engine, int i)
     GameController* gc = GameController::Ins.Get();
     platform::Camera* camera = engine.mainCamera();
     if (gc == nullptr || camera == nullptr || !gc->gamePlayController) return std::nullopt;
-    const auto& boxes = gc->gamePlayController->GraphicController->Boxes;
-    if (i < 0 || i >= static_cast<int>(boxes.size()) || !boxes[static_cast<std::size_t>(i)])
-        return std::nullopt;
+    const auto boxes = BoxesOnBoard(*gc->gamePlayController);
+    if (i < 0 || i >= static_cast<int>(boxes.size())) return std::nullopt;
     const platform::Vector3 s =
         camera->WorldToScreenPoint(boxes[static_cast<std::size_t>(i)]->gameObject().position());
     return platform::Vector2{s.x, s.y};
