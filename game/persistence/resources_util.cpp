@@ -87,7 +87,7 @@ void ResourcesUtil::InitResources() {
     Counted* counted = CreateOrGetResource<Counted>(TypeResources::Resources);
     GameManager& manager = platform::Deref(GameManager::Instance());
     counted->SetValue(toolkit::ItemList<ItemResources>::Shared(
-        manager.dataCreatePlayer.inventoryNew.resources, manager.Life()));
+        manager.dataCreatePlayer.Inventory().resources, manager.Life()));
     counted->eventChangeValue = [](std::int32_t id, std::int64_t /*value*/) {
         if (id != static_cast<std::int32_t>(TypeResourcesValue::Gold)) return;
         toolkit::EventDispatcher& dispatcher =

@@ -127,26 +127,28 @@ void AddPanelBack(platform::TemplateStore& t, GameObject& panel, platform::Canva
     blocker.order = order;
 }
 
-// The consent panel belongs to the interface's canvas, closed; the menu's privacy button opens
-// it and its answers close it again. Those are designer bindings: the code gives its buttons no
-// behaviour, and no code refers to the panel.
+// The consent panel belongs to the interface's canvas; the menu's privacy button opens its
+// window and its answers close it again. Those are designer bindings: the code gives its buttons
+// no behaviour, and no code refers to the panel. Only the window is closed, not the panel that
+// carries GDPR: a component on an inactive object would not start with the scene.
 void ConsentPanel(platform::TemplateStore& t, GameObject& canvas, GameObject& menu) {
     GameObject& panel = t.Create("ConsentPanel", &canvas);
+    GameObject& window = t.Create("Window", &panel);
     auto& panelSwitch = panel.AddComponent<PanelSwitch>();
-    panelSwitch.panel = Ref<GameObject>(&panel);
-    AddPanelBack(t, panel, {{540, 960}, {1080, 1920}}, art::PanelConsent, 60);
-    AddText(t, panel, "Message", {{540, 1200}, {860, 300}}, 56, 61).text =
+    panelSwitch.panel = Ref<GameObject>(&window);
+    AddPanelBack(t, window, {{540, 960}, {1080, 1920}}, art::PanelConsent, 60);
+    AddText(t, window, "Message", {{540, 1200}, {860, 300}}, 56, 61).text =
         "Mimlet Sort keeps your progress on this device only.";
-    auto& showPP = AddImage(t, panel, "ShowPP", {{540, 980}, {460, 130}}, art::ButtonPrivacy, 61)
+    auto& showPP = AddImage(t, window, "ShowPP", {{540, 980}, {460, 130}}, art::ButtonPrivacy, 61)
                        .gameObject()
                        .AddComponent<platform::Button>();
     showPP.rect = {{540, 980}, {460, 130}};
     showPP.order = 61;
     auto& gdpr = panel.AddComponent<GDPR>();
     gdpr.ShowPP = Ref<platform::Button>(&showPP);
-    gdpr.Accept = Ref<platform::Button>(&AddButton(t, panel, "Accept", {{360, 760}, {300, 150}}, art::ButtonAccept, 61, panelSwitch, &PanelSwitch::Close, "Close"));
-    gdpr.Cancle = Ref<platform::Button>(&AddButton(t, panel, "Cancle", {{720, 760}, {300, 150}}, art::ButtonCancel, 61, panelSwitch, &PanelSwitch::Close, "Close"));
-    panel.SetActive(false);
+    gdpr.Accept = Ref<platform::Button>(&AddButton(t, window, "Accept", {{360, 760}, {300, 150}}, art::ButtonAccept, 61, panelSwitch, &PanelSwitch::Close, "Close"));
+    gdpr.Cancle = Ref<platform::Button>(&AddButton(t, window, "Cancle", {{720, 760}, {300, 150}}, art::ButtonCancel, 61, panelSwitch, &PanelSwitch::Close, "Close"));
+    window.SetActive(false);
     AddButton(t, menu, "PrivacyButton", {{540, 380}, {360, 120}}, art::ButtonPrivacy, 31, panelSwitch, &PanelSwitch::Open, "Open");
 }
 

@@ -13,7 +13,8 @@ public:
     platform::Ref<platform::Button> Accept;
     platform::Ref<platform::Button> Cancle;
 
-    // Each button keeps its designer's bindings and gets one listener that does nothing.
+    // Each button keeps its designer's bindings and gets one listener that does nothing. This
+    // is the start step, so the component sits on an object that is active when the scene starts.
     void Start() override {
         for (auto* button : {&ShowPP, &Accept, &Cancle}) {
             (*button)->onClick.RemoveAllListeners();

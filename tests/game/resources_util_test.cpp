@@ -1,10 +1,13 @@
 // The resource ledger over the real game: bound to the player record, saved, announcing gold.
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "game/persistence/resources_util.hpp"
 #include "support/game_fixture.hpp"
 #include "toolkit/events/event_dispatcher.hpp"
+#include "toolkit/utility_game.hpp"
 
 namespace {
 using game::ResourcesUtil;
@@ -21,7 +24,7 @@ protected:
     }
     ResourcesUtil& ledger() { return platform::Deref(ResourcesUtil::Instance()); }
     std::vector<toolkit::ItemResources>& inventory() {
-        return manager().dataCreatePlayer.inventoryNew.resources;
+        return manager().dataCreatePlayer.Inventory().resources;
     }
     int saves() { return medium.Calls(platform::MemoryMedium::Operation::WriteValues); }
     // Counts ChangeGold posts, and checks who posted.
@@ -84,6 +87,18 @@ TEST_F(LedgerTest, SpendingFloorsAtZeroAndOnlyGoldIsAnnounced) {
     EXPECT_EQ(goldPosts, 2) << "other ids announce nothing";
 }
 
+TEST_F(LedgerTest, GoldAddedPastTheLargestAmountStaysThereThroughASaveAndALoad) {
+    constexpr std::int64_t largest = std::numeric_limits<std::int64_t>::max();
+    ledger().InitResources();
+    ledger().AddResource(TypeResources::Resources, 0, largest - 1);
+    ledger().AddResource(TypeResources::Resources, 0, 5);
+    EXPECT_EQ(ledger().GetResourceGold(), largest);
+    EXPECT_TRUE(ledger().CheckResource(TypeResources::Resources, 0, largest));
+    const toolkit::DataCreatePlayer saved = toolkit::UtilityGame::LoadDataCreatePlayer();
+    ASSERT_EQ(saved.Inventory().resources.size(), 1u);
+    EXPECT_EQ(saved.Inventory().resources[0].value.Value(), largest);
+}
+
 TEST_F(LedgerTest, ChecksCompareTheHeldAmount) {
     ledger().InitResources();
     EXPECT_TRUE(ledger().CheckResource(TypeResources::Resources, 5, 0)) << "nothing held is 0";
@@ -127,7 +142,7 @@ TEST_F(LedgerTest, InitAgainKeepsTheHolderAndRebindsToTheRecordsCurrentList) {
     ledger().InitResources();
     ledger().AddResource(TypeResources::Resources, 0, 10);
     manager().dataCreatePlayer = toolkit::DataCreatePlayer{};
-    manager().dataCreatePlayer.inventoryNew.resources.emplace_back(TypeResources::Resources, 0, 99);
+    manager().dataCreatePlayer.Inventory().resources.emplace_back(TypeResources::Resources, 0, 99);
     ledger().InitResources();
     EXPECT_EQ(ledger().GetResourceGold(), 99);
     CountGold();

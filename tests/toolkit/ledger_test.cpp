@@ -8,11 +8,14 @@
 
 #include "platform/core/engine.hpp"
 #include "platform/core/errors.hpp"
+#include "platform/text/json.hpp"
+#include "toolkit/ledger/data_create_player.hpp"
 #include "toolkit/ledger/item.hpp"
 #include "toolkit/ledger/item_artifact.hpp"
 #include "toolkit/ledger/user_resource.hpp"
 
 namespace {
+using toolkit::DataCreatePlayer;
 using toolkit::Item;
 using toolkit::ItemDistinc;
 using toolkit::ItemResources;
@@ -89,6 +92,40 @@ TEST(InventoryItems, CountedAmountsNeverGoBelowZeroAndKeepSixtyFourBits) {
     item.Sub(5);
     EXPECT_EQ(item.Value(), 0);
 }
+
+struct AddCase {
+    std::int64_t held, added, expected;
+};
+
+class CountedAddTest : public ::testing::TestWithParam<AddCase> {};
+
+TEST_P(CountedAddTest, IsExactWithinTheRangeAndSaturatesAtItsEnds) {
+    ItemResources item(TypeResources::Resources, 0, GetParam().held);
+    item.Add(GetParam().added);
+    EXPECT_EQ(item.Value(), GetParam().expected)
+        << GetParam().held << " + " << GetParam().added;
+}
+
+constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+constexpr std::int64_t kHalf = std::int64_t{1} << 62;  // two of them pass the top
+constexpr std::int64_t kWide = std::int64_t{1} << 40;  // beyond 32 bits, well inside 64
+
+// Around the top of the range, and the bottom, which only an add of a negative number reaches.
+INSTANTIATE_TEST_SUITE_P(Amounts, CountedAddTest,
+                         ::testing::Values(AddCase{kMax - 1, 1, kMax},
+                                           AddCase{kMax, 0, kMax},
+                                           AddCase{kMax, 1, kMax},
+                                           AddCase{kMax - 1, 2, kMax},
+                                           AddCase{1, kMax, kMax},
+                                           AddCase{kMax, kMax, kMax},
+                                           AddCase{kHalf, kHalf, kMax},
+                                           AddCase{kMax, -1, kMax - 1},
+                                           AddCase{kMax, kMin, -1},
+                                           AddCase{kWide + 1, kWide, 2 * kWide + 1},
+                                           AddCase{5, -8, -3},
+                                           AddCase{-1, kMin, kMin},
+                                           AddCase{kMin, -1, kMin}));
 
 TEST(InventoryItems, StacksWrapInThirtyTwoBitsAndDistinctItemsRefuseChanges) {
     ItemStack stack;
@@ -235,6 +272,39 @@ TEST(Holders, ACollectionHolderAddsNothingBeforeItHasAList) {
     toolkit::UserResourceCollectionItem<ItemStack> holder;
     holder.AddValue(1, 1);
     EXPECT_EQ(holder.GetValue(1), 0) << "whether items stack is learnt from SetValue";
+}
+
+TEST(PlayerRecord, ItsInventoryPropertyIsTheFieldSavedAsInventoryNew) {
+    DataCreatePlayer record;
+    record.Inventory().resources.emplace_back(TypeResources::Resources, 0, 7);
+    EXPECT_EQ(record.inventoryNew.resources.size(), 1u) << "the property reads the field itself";
+    toolkit::Inventory replacement;
+    replacement.resources.resize(2);
+    record.Inventory(replacement);
+    EXPECT_EQ(record.inventoryNew.resources.size(), 2u);
+    const platform::Json saved = record;
+    EXPECT_TRUE(saved.contains("inventoryNew"));
+    EXPECT_FALSE(saved.contains("Inventory"));
+    const auto loaded = platform::FromJson<DataCreatePlayer>(
+        R"({"inventoryNew":{"resources":[{"type":1,"idItem":3,"value":9}]}})");
+    ASSERT_EQ(loaded.Inventory().resources.size(), 1u);
+    EXPECT_EQ(loaded.Inventory().resources[0].value.Value(), 9);
+}
+
+TEST(PlayerRecord, ItsIntegersLoadOnlyAsIntegersInTheirRange) {
+    const auto widest = platform::FromJson<DataCreatePlayer>(
+        R"({"createdTimestamp":9223372036854775807,"interstitialAds":-2147483648,)"
+        R"("numberAds":null})");
+    EXPECT_EQ(widest.createdTimestamp, kMax);
+    EXPECT_EQ(widest.interstitialAds, std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(widest.numberAds, 0) << "null is missing";
+    for (const char* text :
+         {R"({"numberAds":4294967296})", R"({"interstitialAds":2147483648})",
+          R"({"createdTimestamp":9223372036854775808})", R"({"createdTimestamp":1e300})",
+          R"({"numberAds":2.5})", R"({"numberAds":"3"})"}) {
+        EXPECT_THROW(platform::FromJson<DataCreatePlayer>(text), platform::Json::exception)
+            << text;
+    }
 }
 
 }  // namespace

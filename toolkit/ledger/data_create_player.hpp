@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
+#include "platform/store/obscured.hpp"
 #include "platform/text/json.hpp"
 #include "toolkit/ledger/items.hpp"
 
@@ -29,7 +31,7 @@ struct DataCreatePlayer {
     std::int32_t interstitialAds = 0;
     std::int32_t numberAds = 0;
     bool isRemoveAds = false;
-    Inventory inventoryNew;
+    toolkit::Inventory inventoryNew;
 
     std::int64_t CreatedTimestamp() const { return createdTimestamp; }
     void CreatedTimestamp(std::int64_t v) { createdTimestamp = v; }
@@ -37,9 +39,10 @@ struct DataCreatePlayer {
     void InterstititialAdsCount(std::int32_t v) { interstitialAds = v; }
     std::int32_t NumberAds() const { return numberAds; }
     void NumberAds(std::int32_t v) { numberAds = v; }
-    Inventory& GetInventory() { return inventoryNew; }
-    const Inventory& GetInventory() const { return inventoryNew; }
-    void SetInventory(Inventory v) { inventoryNew = std::move(v); }
+    // Named as the type it returns, so the type is spelt qualified inside this record.
+    toolkit::Inventory& Inventory() { return inventoryNew; }
+    const toolkit::Inventory& Inventory() const { return inventoryNew; }
+    void Inventory(toolkit::Inventory v) { inventoryNew = std::move(v); }
 };
 
 inline void to_json(platform::Json& j, const DataCreatePlayer& d) {
@@ -50,10 +53,21 @@ inline void to_json(platform::Json& j, const DataCreatePlayer& d) {
     j["isRemoveAds"] = d.isRemoveAds;
     j["inventoryNew"] = d.inventoryNew;
 }
+
+// The plain integers are read as strictly as the obscured ones: an integer in the field's range,
+// or the serializer's error. A plain read casts whatever number it finds, which is undefined for
+// a fraction beyond the field's range and silently cuts anything else to fit.
+template <class T>
+void ReadExactInteger(const platform::Json& j, const char* name, T& field) {
+    platform::Obscured<T> exact = field;
+    platform::ReadMember(j, name, exact);
+    field = exact;
+}
+
 inline void from_json(const platform::Json& j, DataCreatePlayer& d) {
-    platform::ReadMember(j, "createdTimestamp", d.createdTimestamp);
-    platform::ReadMember(j, "interstitialAds", d.interstitialAds);
-    platform::ReadMember(j, "numberAds", d.numberAds);
+    ReadExactInteger(j, "createdTimestamp", d.createdTimestamp);
+    ReadExactInteger(j, "interstitialAds", d.interstitialAds);
+    ReadExactInteger(j, "numberAds", d.numberAds);
     platform::ReadMember(j, "isRemoveAds", d.isRemoveAds);
     platform::ReadMember(j, "inventoryNew", d.inventoryNew);
 }

@@ -43,7 +43,16 @@ public:
     platform::ObscuredLong value;
 
     std::int64_t Value() const override { return value; }
-    void Add(std::int64_t number) override { value = value.Value() + number; }
+    void Add(std::int64_t number) override {
+        std::int64_t sum = 0;
+        // The true sum may not fit in 64 bits: it saturates at the end of the range it passed,
+        // so a huge grant leaves the largest amount instead of wrapping to a debt. Adds have no
+        // floor, so only an add of a negative number can pass the bottom.
+        if (__builtin_add_overflow(value.Value(), number, &sum))
+            sum = number < 0 ? std::numeric_limits<std::int64_t>::min()
+                             : std::numeric_limits<std::int64_t>::max();
+        value = sum;
+    }
     void Sub(std::int64_t number) override {
         std::int64_t rest = 0;
         // The true difference may not fit in 64 bits: above the range it saturates, below it
