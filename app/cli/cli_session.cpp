@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <sstream>
+#include <string_view>
 
 #include "game/board/game_play_controller.hpp"
 #include "game/flow/game_controller.hpp"
@@ -25,10 +26,34 @@ namespace cli {
 namespace {
 using platform::Json;
 
+// A line the session cannot run. Its text is kept whole, for a message that quotes script
+// text holding a NUL byte would end there as a C string.
 class UsageError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit UsageError(const std::string& text) : std::runtime_error(text), text_(text) {}
+    const std::string& text() const { return text_; }
+
+private:
+    std::string text_;
 };
+
+// Every output line is written here. A script is whatever bytes its file holds, and they come
+// back out in error messages and stored strings: bytes that are not UTF-8 are written as U+FFFD,
+// so that each line is valid JSON and writing it can never end the script.
+void WriteLine(std::ostream& out, const Json& line) {
+    out << line.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
+}
+
+// Script text quoted in a message, cut short so that an error line stays one readable line.
+std::string Shown(std::string_view text) {
+    constexpr std::size_t kLongest = 80;
+    if (text.size() <= kLongest) return std::string(text);
+    // Back to the start of the character the cut would split; a UTF-8 character is at most
+    // four bytes, and a longer run of continuation bytes is no character to keep whole.
+    std::size_t cut = kLongest;
+    while (cut > kLongest - 3 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return std::string(text.substr(0, cut)) + "...";
+}
 
 std::vector<std::string> Words(const std::string& line) {
     std::string text = line;
@@ -48,14 +73,14 @@ double Number(const std::string& text, const char* what) {
         used = 0;
     }
     if (used != text.size() || !std::isfinite(value))
-        throw UsageError(std::string(what) + " must be a number: " + text);
+        throw UsageError(std::string(what) + " must be a number: " + Shown(text));
     return value;
 }
 
 int Integer(const std::string& text, const char* what) {
     const double v = Number(text, what);
     if (v != std::floor(v) || v < -2147483648.0 || v > 2147483647.0)
-        throw UsageError(std::string(what) + " must be a 32-bit integer: " + text);
+        throw UsageError(std::string(what) + " must be a 32-bit integer: " + Shown(text));
     return static_cast<int>(v);
 }
 
@@ -188,12 +213,12 @@ void Session::Call(const std::string& name, std::ostream& out) {
         {"Replay", [&] { play.Replay(); return Json(); }},
     };
     auto it = operations.find(name);
-    if (it == operations.end()) throw UsageError("no operation named " + name);
+    if (it == operations.end()) throw UsageError("no operation named " + Shown(name));
     const Json result = it->second();
-    if (!result.is_null()) out << Json{{"call", name}, {"result", result}}.dump() << '\n';
+    if (!result.is_null()) WriteLine(out, Json{{"call", name}, {"result", result}});
 }
 
-bool Session::RunHandler(const std::string& name) {
+void Session::CallHandler(const std::string& name) {
     using G = game::GUIManager;
     using R = game::RatingReviewManager;
     static const std::map<std::string, void (G::*)()> gui = {
@@ -212,36 +237,24 @@ bool Session::RunHandler(const std::string& name) {
         {"MoveToWinningCanvas", &R::MoveToWinningCanvas}, {"GoToRate", &R::GoToRate}};
     if (auto it = gui.find(name); it != gui.end()) {
         (platform::Deref(G::Instance()).*(it->second))();
-        return true;
+    } else if (auto at = rating.find(name); at != rating.end()) {
+        (platform::Deref(R::Instance()).*(at->second))();
+    } else {
+        throw UsageError("no button handler named " + Shown(name));
     }
-    if (auto it = rating.find(name); it != rating.end()) {
-        (platform::Deref(R::Instance()).*(it->second))();
-        return true;
-    }
-    return false;
+    engine_->Tick(kFrame);
 }
 
-void Session::Click(const std::string& name, std::ostream&) {
-    // A press where the player would press: the centre of the showing button bound to that
-    // handler (or named so, for the consent panel's buttons). A handler that no button of the
-    // scene is bound to at all is run as a designer's binding would run it.
+void Session::Click(const std::string& name) {
+    // Only a press that a player could make: at the centre of a showing button bound to that
+    // handler (or named so, for the consent panel's buttons, which code gives no handler). With
+    // no such button it fails; running the handler in its place would open panels that are not
+    // reachable, such as the winning panel on a board that is not won.
     platform::Button* target = nullptr;
-    bool anyBound = false;
-    for (platform::GameObject* o : engine_->scene().Objects()) {
-        for (const auto& c : o->components()) {
-            auto* b = dynamic_cast<platform::Button*>(c.get());
-            if (b == nullptr || !(b->onClick.IsBoundTo(name) || o->name() == name)) continue;
-            anyBound = true;
-            if (o->activeInHierarchy() && (target == nullptr || b->order > target->order)) target = b;
-        }
-    }
-    if (target == nullptr) {
-        if (!anyBound && RunHandler(name)) {
-            engine_->Tick(kFrame);
-            return;
-        }
-        throw UsageError("no button bound to " + name + " is showing");
-    }
+    for (platform::Button* b : engine_->scene().FindObjectsOfType<platform::Button>())
+        if (b->onClick.IsBoundTo(name) || b->gameObject().name() == name)
+            if (target == nullptr || b->order > target->order) target = b;
+    if (target == nullptr) throw UsageError("no button bound to " + Shown(name) + " is showing");
     const platform::Vector2 p = engine_->ScreenPoint(target->rect.center);
     engine_->Press(p.x, p.y);
     engine_->Tick(kFrame);
@@ -268,7 +281,7 @@ void Session::Execute(const std::vector<std::string>& w, std::ostream& out) {
         }
     } else if (cmd == "store-get") {
         args(1);
-        out << Json{{"key", w[1]}, {"value", StoredValue(*store_, w[1])}}.dump() << '\n';
+        WriteLine(out, Json{{"key", w[1]}, {"value", StoredValue(*store_, w[1])}});
     } else if (cmd == "start") {
         args(0);
         if (engine_ && !engine_->HasQuit()) throw UsageError("the game is running already");
@@ -292,7 +305,7 @@ void Session::Execute(const std::vector<std::string>& w, std::ostream& out) {
         args(1);
         RequireStarted();
         const auto point = game::BoxScreenPoint(*engine_, Integer(w[1], "the box index"));
-        if (!point) throw UsageError("there is no box " + w[1]);
+        if (!point) throw UsageError("there is no box " + Shown(w[1]));
         engine_->Press(point->x, point->y);
         engine_->Tick(kFrame);
     } else if (cmd == "press") {
@@ -303,7 +316,11 @@ void Session::Execute(const std::vector<std::string>& w, std::ostream& out) {
     } else if (cmd == "click") {
         args(1);
         RequireStarted();
-        Click(w[1], out);
+        Click(w[1]);
+    } else if (cmd == "call-handler") {
+        args(1);
+        RequireStarted();
+        CallHandler(w[1]);
     } else if (cmd == "call") {
         args(1);
         RequireStarted();
@@ -311,9 +328,9 @@ void Session::Execute(const std::vector<std::string>& w, std::ostream& out) {
     } else if (cmd == "state") {
         args(0);
         if (!engine_) throw UsageError("the game has not started: use start first");
-        out << game::StateReport(*engine_).dump() << '\n';
+        WriteLine(out, game::StateReport(*engine_));
     } else {
-        throw UsageError("unknown command " + cmd);
+        throw UsageError("unknown command " + Shown(cmd));
     }
 }
 
@@ -323,8 +340,11 @@ bool Session::RunLine(const std::string& line, int lineNumber, std::ostream& out
     try {
         Execute(words, out);
         return true;
+    } catch (const UsageError& e) {
+        WriteLine(out, Json{{"error", e.text()}, {"line", lineNumber}});
+        return false;
     } catch (const std::exception& e) {
-        out << Json{{"error", e.what()}, {"line", lineNumber}}.dump() << '\n';
+        WriteLine(out, Json{{"error", e.what()}, {"line", lineNumber}});
         return false;
     }
 }

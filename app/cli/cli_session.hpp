@@ -44,8 +44,9 @@ private:
     void Start();
     void RequireStarted() const;
     void Call(const std::string& name, std::ostream& out);
-    void Click(const std::string& name, std::ostream& out);
-    bool RunHandler(const std::string& name);
+    void Click(const std::string& name);
+    // Runs a button handler of the interface's managers as code calls it, showing or not.
+    void CallHandler(const std::string& name);
 
     Options options_;
     std::unique_ptr<platform::StorageMedium> medium_;
