@@ -43,3 +43,13 @@ inline constexpr const char* kGameTypesModule = "game";
 void RegisterLevelTableShapes();
 
 }  // namespace Brelt::CsvTools::Tutorials
+
+namespace game {
+
+// Both authored tables, as the game receives them.
+struct LevelTables {
+    Brelt::CsvTools::Tutorials::FirstLevels first;
+    Brelt::CsvTools::Tutorials::RandomLevels random;
+};
+
+}  // namespace game

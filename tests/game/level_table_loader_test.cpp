@@ -5,8 +5,12 @@
 
 namespace {
 
-std::string FirstTable(const std::string& replacedRow1 = "") {
-    std::string t = "empty_box,fill_box,total_box,box1\n0,2,2,0,0~0~0,,\n";
+const char* const kFirstHeader = "empty_box,fill_box,total_box,box1\n";
+
+// 30 fixed levels: the tutorial, then a plain two-colour level; either row can be replaced.
+std::string FirstTable(const std::string& replacedRow1 = "", const std::string& replacedRow0 = "",
+                       const std::string& header = kFirstHeader) {
+    std::string t = header + (replacedRow0.empty() ? std::string("0,2,2,0,0~0~0,,") : replacedRow0) + "\n";
     for (int i = 1; i < 30; ++i)
         t += (i == 1 && !replacedRow1.empty() ? replacedRow1 : std::string("1,2,3,0~1~0~1,1~0~1~0,,")) + "\n";
     return t;
@@ -61,7 +65,20 @@ INSTANTIATE_TEST_SUITE_P(
         BadRow{"a colour id above 9", FirstTable("1,2,3,0~1~0~12,1~0~1~0,,"), RandomTable(), 3, 4, "colour id 12"},
         BadRow{"a box over capacity", FirstTable("1,2,3,0~1~0~1~0,1~0~1,,"), RandomTable(), 3, 4, "capacity"},
         BadRow{"pieces that make no full boxes", FirstTable("1,2,3,0~1~0~1,1~0~1~1,,"), RandomTable(), 3, 4, "multiple of 4"},
+        BadRow{"a box that starts done", FirstTable("1,2,3,0~0~0~0,1~1~1~1,,"), RandomTable(), 3, 4, "box 0 starts done (4 pieces of colour 0)"},
+        BadRow{"fill_box 0", FirstTable("3,0,3,0~1~0~1,1~0~1~0,,"), RandomTable(), 3, 2, "fill_box must be between 1 and total_box"},
+        BadRow{"an empty fill_box", FirstTable("1,,3,0~1~0~1,1~0~1~0,,"), RandomTable(), 3, 2, "level 1: fill_box is empty"},
+        BadRow{"a decimal total_box", FirstTable("1,2,3.5,0~1~0~1,1~0~1~0,,"), RandomTable(), 3, 3, "total_box must be a whole number, not 3.5"},
+        BadRow{"a whole number written as a decimal", FirstTable("1,2.0,3,0~1~0~1,1~0~1~0,,"), RandomTable(), 3, 2, "not 2.0"},
+        BadRow{"a tutorial with one box", FirstTable("", "0,1,1,0~0~0,,"), RandomTable(), 2, 3, "level 0: the tutorial needs total_box 2"},
+        BadRow{"a tutorial drop box of four", FirstTable("", "0,2,2,0,0~0~0~1,,"), RandomTable(), 2, 5, "box 1, where the piece is dropped, must hold exactly three"},
+        BadRow{"a tutorial lift that completes nothing", FirstTable("", "0,2,2,1,0~0~0,,"), RandomTable(), 2, 5, "must complete box 1"},
         BadRow{"a header key in capitals", "Empty_box,fill_box,total_box,box1\n", RandomTable(), 1, 1, "Key is not valid: Empty_box"},
+        BadRow{"a header without fill_box", FirstTable("1,3,0~1~0~1,1~0~1~0,,", "0,2,0,0~0~0,,", "empty_box,total_box,box1\n"), RandomTable(), 1, 0, "first_levels.csv, row 1: the header row has no column fill_box"},
+        BadRow{"a header without box1", FirstTable("1,2,3", "0,2,2", "empty_box,fill_box,total_box\n"), RandomTable(), 1, 0, "the header row has no column box1"},
+        BadRow{"a random header without number_colors", FirstTable(), "empty_box,fill_box,total_box\n2,7,9\n", 1, 0, "random_levels.csv, row 1: the header row has no column number_colors"},
+        BadRow{"an empty random fill_box", FirstTable(), RandomTable("2,,9,7"), 2, 2, "level 30: fill_box is empty"},
+        BadRow{"a decimal colour count", FirstTable(), RandomTable("2,7,9,6.5"), 2, 4, "number_colors must be a whole number"},
         BadRow{"a random row with no valid deal", FirstTable(), RandomTable("0,2,2,1"), 2, 2, "never end"},
         BadRow{"too many colours", FirstTable(), RandomTable("2,7,9,11"), 2, 4, "number_colors"},
         BadRow{"too few rows", FirstTable(), "empty_box,fill_box,total_box,number_colors\n2,7,9,7\n", 0, 0, "at least 20"}),
@@ -70,6 +87,29 @@ INSTANTIATE_TEST_SUITE_P(
         for (char& ch : n) if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return n;
     });
+
+TEST(LevelTables, TablesSavedWithAByteOrderMarkLoad) {
+    const std::string bom = "\xEF\xBB\xBF";
+    const auto tables = game::ReadLevelTables(bom + FirstTable(), "first_levels.csv",
+                                              bom + RandomTable(), "random_levels.csv", 4);
+    EXPECT_EQ(tables.first.firstLevelsDatas.size(), 30u);
+    EXPECT_EQ(tables.first.firstLevelsDatas[0].emptyBox, 0);
+    EXPECT_EQ(tables.random.randomlevelsDatas[0].emptyBox, 2);
+}
+
+TEST(LevelTables, EveryFaultIsReportedOnItsOwnLine) {
+    // An empty fill_box and a decimal total_box on one row: both are named, and the rules that
+    // would only restate the missing count are not.
+    const auto faults = game::CheckLevelTables(FirstTable("1,,3.5,0~1~0~1,1~0~1~0,,"), "first",
+                                               RandomTable("2,1,9,1"), "random", 4);
+    std::vector<std::string> lines;
+    for (const auto& f : faults) lines.push_back(f.ToString());
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "first, row 3, column 2: level 1: fill_box is empty; it needs a whole number",
+                         "first, row 3, column 3: level 1: total_box must be a whole number, not 3.5",
+                         "random, row 2, column 2: level 30: no deal of 1 boxes from 1 colours "
+                         "leaves every box mixed; the deal would never end"}));
+}
 
 TEST(LevelTables, ARowEndingRightAfterItsLastBoxIsAnErrorWithItsPlace) {
     // The reader counts box cells until an empty one; a row must end with one.

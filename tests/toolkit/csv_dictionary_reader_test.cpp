@@ -55,7 +55,10 @@ INSTANTIATE_TEST_SUITE_P(
                                "a,b\n,\n\n1,\n,,,\n",
                                {{{"a", "1"}, {"b", ""}}}},
                       RowsCase{"QuotedEmptyIsNotSkipped", "a\n\"\"", {{{"a", ""}}}},
-                      RowsCase{"LaterEqualKeyWins", "k,k\n1,2", {{{"k", "2"}}}}),
+                      RowsCase{"LaterEqualKeyWins", "k,k\n1,2", {{{"k", "2"}}}},
+                      RowsCase{"ByteOrderMarkSkipped",
+                               "\xEF\xBB\xBF" "id,name\n1,a",
+                               {{{"id", "1"}, {"name", "a"}}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CSVReader, SpecialSplitLowerCasesAndTrimsKeysButReadKeepsThem) {
@@ -78,18 +81,37 @@ TEST(CSVReader, AnyCellExpressionSplitsAndABadOneIsAFormatError) {
     EXPECT_THROW(CSVReader::ReadSpecialSplit("a\n1", false, "("), platform::FormatError);
 }
 
-TEST(CSVReader, ColumnsCollectEveryLineAndRepeatedHeadersShareOneList) {
-    using Columns = CSVReader::ColumnDictionary;
-    EXPECT_EQ(CSVReader::ReadPro(platform::TextAsset{"t", "a,b\n1,\"x|y\"\n2,3\n"}),
-              (Columns{{"a", {"1", "2", ""}}, {"b", {"x,y", "3"}}}))
-        << "the final line break adds one empty cell to the first column";
-    EXPECT_EQ(CSVReader::ReadPro(platform::TextAsset{"t", "a,b,a\n1,2,3\n\n4"}),
-              (Columns{{"a", {"1", "3", "", "4"}}, {"b", {"2"}}}));
-    EXPECT_EQ(CSVReader::ReadPro(platform::TextAsset{"t", "a,,b"}),
-              (Columns{{"a", {}}, {"b", {}}}));
+struct ColumnsCase {
+    const char* name;
+    std::string text;
+    CSVReader::ColumnDictionary expected;
+};
+
+class ReadColumnsTest : public ::testing::TestWithParam<ColumnsCase> {};
+
+TEST_P(ReadColumnsTest, MakesOneListPerHeaderCell) {
+    const ColumnsCase& c = GetParam();
+    EXPECT_EQ(CSVReader::ReadPro(platform::TextAsset{"t", c.text}), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ReadColumnsTest,
+    ::testing::Values(
+        ColumnsCase{"FinalBreakAddsAnEmptyCellToTheFirstColumn",
+                    "a,b\n1,\"x|y\"\n2,3\n",
+                    {{"a", {"1", "2", ""}}, {"b", {"x,y", "3"}}}},
+        ColumnsCase{"RepeatedHeadersShareOneList",
+                    "a,b,a\n1,2,3\n\n4",
+                    {{"a", {"1", "3", "", "4"}}, {"b", {"2"}}}},
+        ColumnsCase{"HeaderAloneReadsAsNothing", "a,,b", {}},
+        ColumnsCase{"HeaderAndItsLineBreak", "a,b\n", {{"a", {""}}, {"b", {}}}},
+        ColumnsCase{"Empty", "", {}},
+        ColumnsCase{"ByteOrderMarkSkipped", "\xEF\xBB\xBF" "id\n1", {{"id", {"1"}}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CSVReader, ColumnsRefuseACellUnderAnEmptyHeaderCell) {
     EXPECT_THROW(CSVReader::ReadPro(platform::TextAsset{"t", "a,,b\n1,2,3"}),
-                 platform::KeyNotFoundError)
-        << "a cell under an empty header cell";
+                 platform::KeyNotFoundError);
 }
 
 // A content folder of its own for each test.

@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 #include <locale>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -206,6 +207,9 @@ protected:
 
 // ---- Grammar -----------------------------------------------------------------------------------
 
+// What a spreadsheet writes at the start of a file saved as UTF-8.
+const std::string kBom = "\xEF\xBB\xBF";
+
 struct GrammarCase {
     const char* name;
     std::string text;
@@ -233,6 +237,10 @@ INSTANTIATE_TEST_SUITE_P(
         GrammarCase{"LoneCrEndsRow", "a\rb", ',', {{"a"}, {"b"}}},
         GrammarCase{"NothingTrimmed", " a , b ", ',', {{" a ", " b "}}},
         GrammarCase{"EmptyText", "", ',', {}},
+        GrammarCase{"LeadingByteOrderMarkSkipped", kBom + "a,b\nc", ',', {{"a", "b"}, {"c"}}},
+        GrammarCase{"ByteOrderMarkAloneIsNoRow", kBom, ',', {}},
+        GrammarCase{"ByteOrderMarkElsewhereIsText", "a," + kBom + "b\n" + kBom + "c", ',',
+                    {{"a", kBom + "b"}, {kBom + "c"}}},
         GrammarCase{"QuotedSeparatorAndLineBreak", "\"a,b\r\nc\",d", ',', {{"a,b\r\nc", "d"}}},
         GrammarCase{"DoubledQuote", "\"say \"\"hi\"\"\"", ',', {{"say \"hi\""}}},
         GrammarCase{"BackslashQuote", "\"say \\\"hi\\\"\"", ',', {{"say \"hi\""}}},
@@ -302,11 +310,36 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderErrorCase{"UpperCase", "maxhp,Max_hp", "Key is not valid: Max_hp", false, 1},
         HeaderErrorCase{"UpperCaseLate", "max_hp,maxhp,bonus_move_speed,boX1",
                         "Key is not valid: boX1", false, 3},
+        HeaderErrorCase{"NotAsciiCapital", "maxhp,Été", "Key is not ASCII: Été", false, 1},
+        HeaderErrorCase{"NotAsciiLowerCase", "max_hp,été", "Key is not ASCII: été", false, 1},
+        HeaderErrorCase{"NotAsciiAfterUnderscore", "bonus_élan", "Key is not ASCII: bonus_élan",
+                        false, 0},
         HeaderErrorCase{"SameCamelCase", "a_b,a__b", "Key is duplicate: a__b", false, 1},
         HeaderErrorCase{"SameKeyTwice", "maxhp,box1,maxhp", "Key is duplicate: maxhp", false, 2},
         HeaderErrorCase{"EmptyKey", "maxhp,,box1", "", true, 1},
         HeaderErrorCase{"OnlyUnderscores", "maxhp,__", "", true, 1}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CsvReaderTest, AByteOrderMarkBeforeTheHeaderIsNotPartOfTheFirstKey) {
+    auto records = CsvReader::Deserialize<HeaderProbe>(
+        kBom + "max_hp,maxhp,bonus_move_speed,box1\n1,2,3,4\n");
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].maxHp, 1);
+}
+
+TEST(CsvReaderKeys, FieldNameOfKeyIsTheFieldTableModeFillsOrNone) {
+    struct Case {
+        const char* key;
+        std::optional<std::string> field;
+    };
+    for (const Case& c :
+         {Case{"empty_box", "emptyBox"}, Case{"_bonus__move_speed_", "bonusMoveSpeed"},
+          Case{"box1", "box1"}, Case{"Max_hp", std::nullopt}, Case{"été", std::nullopt},
+          Case{"__", std::nullopt}, Case{"", std::nullopt}}) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(CsvReader::FieldNameOfKey(c.key), c.field);
+    }
+}
 
 TEST_F(CsvReaderTest, FieldWithoutHeaderColumnIsAnError) {
     auto caught = CatchAs<platform::RuntimeError>(

@@ -178,6 +178,13 @@ TEST_F(CSVSerializerTest, ParsesByTheSameGrammarAsTheNewerReader) {
     EXPECT_EQ(CSVSerializer::ParseCSV("a;b", ';'), (CSVSerializer::Table{{"a", "b"}}));
 }
 
+TEST_F(CSVSerializerTest, AByteOrderMarkBeforeTheHeaderIsSkipped) {
+    const auto units = CSVSerializer::Deserialize<Unit>("\xEF\xBB\xBF" "maxHp,score\n4,6\n");
+    ASSERT_EQ(units.size(), 1u);
+    EXPECT_EQ(units[0].maxHp, 4) << "a header cell with capitals is matched only as written";
+    EXPECT_EQ(units[0].score, 6);
+}
+
 TEST_F(CSVSerializerTest, IdValueModeFillsOneRecordAndLogsWhatIsMissing) {
     using Brelt::CsvTools::Tutorials::ConstData;
     const auto data = CSVSerializer::DeserializeIdValue<ConstData>(

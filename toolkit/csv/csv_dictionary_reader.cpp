@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/core/errors.hpp"
+#include "toolkit/csv/byte_order_mark.hpp"
 
 namespace toolkit {
 namespace {
@@ -33,6 +34,11 @@ std::vector<std::string_view> Split(std::string_view text, const std::regex& exp
     }
     pieces.push_back(text.substr(start));
     return pieces;
+}
+
+// The lines of a text, a leading byte-order mark left out.
+std::vector<std::string_view> Lines(std::string_view text) {
+    return Split(Brelt::CsvTools::WithoutByteOrderMark(text), LineExpression());
 }
 
 std::string Clean(std::string_view cell) {
@@ -74,7 +80,7 @@ std::vector<CSVReader::RowDictionary> CSVReader::ReadRows(std::string_view conte
                                                           const std::regex& cells, bool trimKeys,
                                                           bool lowerCaseKey) {
     std::vector<RowDictionary> list;
-    const std::vector<std::string_view> lines = Split(content, LineExpression());
+    const std::vector<std::string_view> lines = Lines(content);
     if (lines.size() <= 1) return list;
     const std::vector<std::string_view> header = Split(lines[0], cells);
     std::vector<std::string> keys;
@@ -119,7 +125,8 @@ CSVReader::ColumnDictionary CSVReader::ReadPro(std::string_view file) {
 
 CSVReader::ColumnDictionary CSVReader::ReadPro(const platform::TextAsset& data) {
     ColumnDictionary columns;
-    const std::vector<std::string_view> lines = Split(data.text, LineExpression());
+    const std::vector<std::string_view> lines = Lines(data.text);
+    if (lines.size() <= 1) return columns;
     const std::vector<std::string_view> header = Split(lines[0], CellExpression());
     for (std::string_view h : header)
         if (!h.empty()) columns.try_emplace(std::string(h));

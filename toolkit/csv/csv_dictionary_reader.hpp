@@ -14,7 +14,8 @@ namespace toolkit {
 // No quoting: lines are split at every match of LINE_SPLIT_RE and cells at every match of the
 // cell expression (SPLIT_RE by default), keeping empty pieces. Every double quote at the start
 // and at the end of a cell is removed, then every "|" becomes ",", so that a cell can hold a
-// comma. A text of at most one line (a header alone) reads as nothing.
+// comma. A text of at most one line (a header alone) reads as nothing, in every reader here. A
+// UTF-8 byte-order mark at the very start of the text is skipped.
 //
 // Cell expressions are ECMAScript regular expressions (std::regex). A match of nothing splits
 // between characters, and a text with no match is one cell. Lower-casing of keys is ASCII only.
@@ -55,7 +56,8 @@ public:
     static ColumnDictionary ReadPro(std::string_view file);
     // One list per distinct, non-empty header cell, with the cleaned cells of its column from
     // every line after the header, an empty line and the empty piece after a final line break
-    // included. A repeated header collects the cells of all its columns. A cell under an empty
+    // included (so a header ended by a line break gives its first column one empty cell, while
+    // a header alone gives nothing). A repeated header collects the cells of all its columns. A cell under an empty
     // header cell is a platform::KeyNotFoundError.
     static ColumnDictionary ReadPro(const platform::TextAsset& data);
 

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/core/log.hpp"
+#include "toolkit/csv/byte_order_mark.hpp"
 #include "toolkit/csv/cell_conversion.hpp"
 
 namespace Brelt::CsvTools {
@@ -25,6 +26,28 @@ char AsciiUpper(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
+// The words of a snake-case key, empty ones dropped: _bonus__move_ gives bonus and move.
+std::vector<std::string_view> SnakePieces(std::string_view key) {
+    std::vector<std::string_view> pieces;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= key.size(); ++i) {
+        if (i == key.size() || key[i] == '_') {
+            if (i > start) pieces.push_back(key.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    return pieces;
+}
+
+std::string CamelCaseOf(const std::vector<std::string_view>& pieces) {
+    std::string name(pieces.front());
+    for (std::size_t i = 1; i < pieces.size(); ++i) {
+        name += AsciiUpper(pieces[i].front());
+        name.append(pieces[i].substr(1));
+    }
+    return name;
+}
+
 std::vector<std::string_view> SplitArrayCell(std::string_view text) {
     std::vector<std::string_view> pieces;
     std::size_t start = 0;
@@ -40,6 +63,7 @@ std::vector<std::string_view> SplitArrayCell(std::string_view text) {
 }  // namespace
 
 CsvReader::Table CsvReader::ParseCsv(std::string_view text, char separator) {
+    text = WithoutByteOrderMark(text);
     Table table;
     Row row;
     std::string cell;
@@ -106,6 +130,7 @@ void CsvReader::CreateArray(const Type& arrayType, const Table& rows, void* arra
     const Row& keys = rows[0];
     for (std::size_t column = 0; column < keys.size(); ++column) {
         const std::string& key = keys[column];
+        if (!IsAsciiKey(key)) throw CsvRuntimeError("Key is not ASCII: " + key, 0, column);
         if (!IsValidKeyFormat(key)) throw CsvRuntimeError("Key is not valid: " + key, 0, column);
         std::string name = ConvertSnakeCaseToCamelCase(key, {0, column});
         if (!header.emplace(std::move(name), column).second)
@@ -225,6 +250,12 @@ std::size_t CsvReader::CountNumberRowElement(const Table& rows, std::size_t rowI
     return count;
 }
 
+bool CsvReader::IsAsciiKey(std::string_view key) {
+    for (char c : key)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
 bool CsvReader::IsValidKeyFormat(std::string_view key) {
     for (char c : key)
         if (AsciiLower(c) != c) return false;
@@ -232,22 +263,17 @@ bool CsvReader::IsValidKeyFormat(std::string_view key) {
 }
 
 std::string CsvReader::ConvertSnakeCaseToCamelCase(std::string_view key, CellPos pos) {
-    std::vector<std::string_view> pieces;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i <= key.size(); ++i) {
-        if (i == key.size() || key[i] == '_') {
-            if (i > start) pieces.push_back(key.substr(start, i - start));
-            start = i + 1;
-        }
-    }
+    const std::vector<std::string_view> pieces = SnakePieces(key);
     if (pieces.empty())
         throw CsvOutOfRangeError("Header key has no name: " + Quoted(key), pos.row, pos.column);
-    std::string name(pieces.front());
-    for (std::size_t i = 1; i < pieces.size(); ++i) {
-        name += AsciiUpper(pieces[i].front());
-        name.append(pieces[i].substr(1));
-    }
-    return name;
+    return CamelCaseOf(pieces);
+}
+
+std::optional<std::string> CsvReader::FieldNameOfKey(std::string_view key) {
+    if (!IsAsciiKey(key) || !IsValidKeyFormat(key)) return std::nullopt;
+    const std::vector<std::string_view> pieces = SnakePieces(key);
+    if (pieces.empty()) return std::nullopt;
+    return CamelCaseOf(pieces);
 }
 
 bool CsvReader::IsPrimitive(const Type& type) {

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -15,8 +16,10 @@
 // Records are matched by the names of their registered fields (platform/text/record_type.hpp), so every
 // record type read here, and every record or enumeration type it holds, must be registered first.
 //
-// Table mode, Deserialize<T>: row 0 is a header of snake-case keys (max_hp names the field maxHp);
-// every later row whose first cell is filled is one T. A nested record field is read from its own
+// Table mode, Deserialize<T>: row 0 is a header of snake-case ASCII keys (max_hp names the field
+// maxHp). Case and the camel-case step are defined for a-z alone and field names are ASCII
+// identifiers, so a key with any other character is refused ("Été" as much as "été") rather than
+// half converted. Every later row whose first cell is filled is one T. A nested record field is read from its own
 // columns of the same row; an array-of-records field takes one element per cell, from column 3 on,
 // up to the first empty cell and to column 15 at the latest. A row that ends before such an empty
 // cell (and before column 16) is an error, so such rows end with an empty cell (",," or "").
@@ -42,8 +45,8 @@
 //
 // Errors (all exceptions; nothing is caught inside the reader and a partly built result is
 // dropped):
-// - platform::RuntimeError with the fixed messages "Key is not valid: <key>",
-//   "Key is duplicate: <key>", "Key is not exist: <field>", "Full name is nil" and
+// - platform::RuntimeError with the fixed messages "Key is not valid: <key>" (a capital letter),
+//   "Key is not ASCII: <key>", "Key is duplicate: <key>", "Key is not exist: <field>", "Full name is nil" and
 //   "Type is null: <full name>";
 // - platform::FormatError for a cell that cannot be converted to its field's type;
 // - platform::ArgumentOutOfRangeError for reading past the end of a row, for a header key with no
@@ -142,8 +145,12 @@ public:
     // quotes, \" and "" stand for one double quote and \n for a line feed; any other character,
     // the separator and line breaks included, is kept; the closing quote ends the cell (and
     // swallows a separator right after it). A trailing separator adds no empty last cell; nothing
-    // is trimmed.
+    // is trimmed. A UTF-8 byte-order mark at the very start of the text is skipped.
     static Table ParseCsv(std::string_view text, char separator = ',');
+
+    // The field name a header key stands for in table mode (empty_box names emptyBox), or none
+    // for a key that table mode refuses (not ASCII, a capital letter, no name).
+    static std::optional<std::string> FieldNameOfKey(std::string_view key);
 
 private:
     friend struct CsvReaderInternals;  // lets the unit tests reach the steps below
@@ -180,6 +187,7 @@ private:
                                       std::size_t objectIndex, std::size_t parentIndex);
     static std::size_t CountNumberRowElement(const Table& rows, std::size_t rowIndex,
                                              std::size_t column);
+    static bool IsAsciiKey(std::string_view key);
     static bool IsValidKeyFormat(std::string_view key);
     static std::string ConvertSnakeCaseToCamelCase(std::string_view key, CellPos pos);
     // Simple type: text, an enumeration or a primitive type.

@@ -76,7 +76,7 @@ public:
         return result;
     }
 
-    // Brelt::CsvTools::CsvReader::ParseCsv.
+    // Brelt::CsvTools::CsvReader::ParseCsv, a leading UTF-8 byte-order mark skipped as there.
     static Table ParseCSV(std::string_view text, char separator = ',');
 
 private:

@@ -1,9 +1,9 @@
 // levelcheck: a level designer's check of the two level tables, and a solver for one board.
 //
 //   levelcheck [--deals N] [--seed S] [FIRST_LEVELS.csv RANDOM_LEVELS.csv]
-//       Checks the built-in tables, or the two files given: every bound the level builder
-//       trusts (one line per fault: file, row, column, rule), that level 0 is the tutorial the
-//       hand expects, and that every fixed level can be won, with its least number of moves.
+//       Checks the built-in tables, or the two files given, by the rules the game checks them
+//       by when it starts (game/levels/level_rules.hpp; one line per fault: file, row, column,
+//       rule), and then that every fixed level can be won, with its least number of moves.
 //       Dealt levels (30 to 49, and the rule levels from 50 on) are dealt N times (default
 //       100) by the game's own deal code and solved: the solvable fraction and the spread of
 //       least moves. Exit code 1 when any fault, unwinnable fixed level, or dealt row under 99%
@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "game/levels/deal.hpp"
+#include "game/levels/level_rules.hpp"
 #include "game/levels/level_table_loader.hpp"
 #include "game/levels/solver.hpp"
 #include "game/scene/gameplay_scene.hpp"
@@ -68,28 +69,6 @@ game::Puzzle FixedPuzzle(const Tut::FirstLevels::FirstLevelsData& row, int level
         p.boxes.push_back(game::SlotsOf(stack));
     }
     return p;
-}
-
-// The hand points at box 0 (lift) and then at box 1 (drop) of a two-box board, and a lift
-// from a box of three is never allowed there.
-std::vector<std::string> TutorialFaults(const Tut::FirstLevels& first, const std::string& name) {
-    std::vector<std::string> faults;
-    if (first.firstLevelsDatas.empty()) return faults;
-    const auto& row = first.firstLevelsDatas[0];
-    auto fault = [&](const std::string& rule) { faults.push_back(name + ", row 2: level 0: " + rule); };
-    if (row.totalBox != 2 || row.fillBox != 2) {
-        fault("the tutorial needs two filled boxes and no other (the hand's two points)");
-        return faults;
-    }
-    const auto& lift = row.boxes[0].box1;
-    const auto& drop = row.boxes[1].box1;
-    if (drop.size() != 3) fault("box 1, where the piece is dropped, must hold exactly three pieces");
-    if (lift.empty() || lift.size() == 3) fault("box 0, where the piece is lifted, must hold a piece and not three");
-    if (!lift.empty() && drop.size() == 3) {
-        const bool completes = std::all_of(drop.begin(), drop.end(), [&](int c) { return c == lift[0]; });
-        if (!completes) fault("lifting box 0's top piece onto box 1 must complete box 1");
-    }
-    return faults;
 }
 
 struct DealStats {
@@ -156,13 +135,11 @@ int Check(const std::vector<std::string>& args) {
     const std::string firstText = files.empty() ? std::string(game::BuiltinFirstLevelsCsv()) : ReadFile(files[0]);
     const std::string randomText = files.empty() ? std::string(game::BuiltinRandomLevelsCsv()) : ReadFile(files[1]);
 
-    Tut::FirstLevels first;
-    Tut::RandomLevels random;
-    std::vector<std::string> faults;
-    for (const auto& f : game::CheckFirstLevels(firstText, firstName, kCapacity, &first)) faults.push_back(f.ToString());
-    for (const auto& f : game::CheckRandomLevels(randomText, randomName, kCapacity, &random)) faults.push_back(f.ToString());
-    for (const auto& f : TutorialFaults(first, firstName)) faults.push_back(f);
-    for (const auto& f : faults) std::cout << "FAULT " << f << "\n";
+    game::LevelTables tables;
+    const auto faults = game::CheckLevelTables(firstText, firstName, randomText, randomName, kCapacity, &tables);
+    const Tut::FirstLevels& first = tables.first;
+    const Tut::RandomLevels& random = tables.random;
+    for (const auto& f : faults) std::cout << "FAULT " << f.ToString() << "\n";
     if (!faults.empty()) {
         std::cout << faults.size() << " fault(s); the levels were not solved\n";
         return 1;
