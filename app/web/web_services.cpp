@@ -3,7 +3,9 @@
 
 #include <emscripten.h>
 
+#include <cstddef>
 #include <cstdlib>
+#include <string>
 
 // The page's host object is `Module.host`; a missing or failing host answers as a medium that
 // cannot be read or written, which the store handles.
@@ -67,18 +69,26 @@ void Write(const std::string& entry, const std::string& bytes, const char* what)
 
 std::optional<std::string> LocalStorageMedium::ReadValues() { return Read(kValuesEntry, "the values"); }
 void LocalStorageMedium::WriteValues(const std::string& bytes) { Write(kValuesEntry, bytes, "the values"); }
+std::optional<std::string> LocalStorageMedium::ReadBackup() { return Read(kBackupEntry, "the backup"); }
+void LocalStorageMedium::WriteBackup(const std::string& bytes) { Write(kBackupEntry, bytes, "the backup"); }
 std::optional<std::string> LocalStorageMedium::ReadKey() { return Read(kKeyEntry, "the key"); }
 void LocalStorageMedium::WriteKey(const std::string& key) { Write(kKeyEntry, key, "the key"); }
 
 void LocalStorageMedium::SetAside(const std::string& bytes, std::string_view reason) {
-    // Never over an earlier copy: the first free number wins.
-    for (int n = 1; n < 1000; ++n) {
-        const std::string entry = std::string(kAsidePrefix) + std::string(reason) + "." + std::to_string(n);
-        if (Read(entry.c_str(), "a set-aside copy")) continue;
-        Write(entry, bytes, "a set-aside copy");
-        return;
+    // localStorage has a small quota that the values share: the copies take turns in a ring.
+    const auto slotEntry = [](std::size_t slot) { return std::string(kAsidePrefix) + std::to_string(slot); };
+    for (std::size_t slot = 1; slot <= kSetAsideKept; ++slot) {
+        if (Read(slotEntry(slot).c_str(), "a set-aside copy") == bytes) return;
     }
-    throw platform::StorageError("localStorage: too many set-aside copies");
+    const std::string newestEntry = std::string(kAsidePrefix) + "newest";
+    const std::string newest = Read(newestEntry.c_str(), "the newest set-aside copy").value_or("");
+    std::size_t slot = 1;  // the one after the newest
+    for (std::size_t n = 1; n <= kSetAsideKept; ++n) {
+        if (newest == std::to_string(n)) slot = n % kSetAsideKept + 1;
+    }
+    Write(slotEntry(slot), bytes, "a set-aside copy");
+    Write(slotEntry(slot) + ".reason", std::string(reason), "a set-aside copy");
+    Write(newestEntry, std::to_string(slot), "the newest set-aside copy");
 }
 
 void WebAudioOut::PlayOneShot(const platform::AudioClip& clip, float volume) {

@@ -9,18 +9,24 @@
 
 namespace web {
 
-// The store's bytes in the page's localStorage: the values under one entry and the per-install
-// key under another, so that the values can be copied or looked at without the key. Each write
-// is one setItem call, which the browser applies whole or not at all. Bytes are kept one
-// character per byte, so any byte string survives the round trip.
+// The store's bytes in the page's localStorage: the values under one entry, the previous save
+// under another and the per-install key under a third, so that the values can be copied or looked
+// at without the key. Each write is one setItem call, which the browser applies whole or not at
+// all. Bytes are kept one character per byte, so any byte string survives the round trip.
+// Set-aside copies take turns in a ring of kSetAsideKept entries "mimlet.aside.<slot>", each with
+// its reason beside it in "mimlet.aside.<slot>.reason"; "mimlet.aside.newest" names the slot
+// written last.
 class LocalStorageMedium : public platform::StorageMedium {
 public:
     static constexpr const char* kValuesEntry = "mimlet.values";
+    static constexpr const char* kBackupEntry = "mimlet.backup";
     static constexpr const char* kKeyEntry = "mimlet.key";
     static constexpr const char* kAsidePrefix = "mimlet.aside.";
 
     std::optional<std::string> ReadValues() override;
     void WriteValues(const std::string& bytes) override;
+    std::optional<std::string> ReadBackup() override;
+    void WriteBackup(const std::string& bytes) override;
     std::optional<std::string> ReadKey() override;
     void WriteKey(const std::string& key) override;
     void SetAside(const std::string& bytes, std::string_view reason) override;

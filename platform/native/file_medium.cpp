@@ -2,11 +2,18 @@
 #include "platform/native/file_medium.hpp"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 namespace platform {
@@ -15,7 +22,15 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr mode_t kFileMode = 0600;
-constexpr int kMaxSetAside = 10000;
+// As many links as the kernel follows before it gives up with ELOOP.
+constexpr int kMaxLinks = 40;
+// How long a save waits for another game's save to the same store; a save takes milliseconds, so
+// only a game that hangs while it holds the lock makes this run out.
+constexpr auto kLockWait = std::chrono::seconds(2);
+constexpr auto kLockRetry = std::chrono::milliseconds(1);
+
+constexpr std::string_view kTemporaryMark = ".tmp-";
+constexpr std::string_view kTemporaryFill = "XXXXXX";
 
 [[noreturn]] void Fail(std::string_view what, const fs::path& path, int error) {
     throw StorageError(std::string(what) + " " + path.string() + ": " +
@@ -42,9 +57,63 @@ private:
     int fd_;
 };
 
+// The store's advisory lock, held from construction to destruction. An flock lock belongs to the
+// open file, so two media in one process take turns as well as two processes do. A file system
+// without locks still gets the save: every write has a temporary file of its own, so without the
+// lock only the tidying of what others left is unsafe.
+class StoreLock {
+public:
+    explicit StoreLock(const fs::path& path)
+        : handle_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, kFileMode)) {
+        if (handle_.Get() < 0) Fail("cannot open the lock", path, errno);
+        const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+        while (::flock(handle_.Get(), LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EINTR) continue;
+            if (errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS) {
+                held_ = false;
+                return;
+            }
+            if (errno != EWOULDBLOCK) Fail("cannot lock", path, errno);
+            if (std::chrono::steady_clock::now() >= deadline) {
+                throw StorageError("another game kept " + path.string() + " locked too long");
+            }
+            std::this_thread::sleep_for(kLockRetry);
+        }
+    }
+
+    bool Held() const noexcept { return held_; }
+
+private:
+    FileHandle handle_;  // closing it releases the lock
+    bool held_ = true;
+};
+
 fs::path FolderOf(const fs::path& file) {
     fs::path folder = file.parent_path();
     return folder.empty() ? fs::path(".") : folder;
+}
+
+fs::path WithSuffix(fs::path path, std::string_view suffix) {
+    path += std::string(suffix);
+    return path;
+}
+
+// The file that `path` names once the symbolic links it ends in are followed; a link to nothing
+// yet names the file it would make.
+fs::path FollowLinks(fs::path path) {
+    for (int hops = 0; hops < kMaxLinks; ++hops) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0) {
+            if (errno == ENOENT) return path;
+            Fail("cannot look at", path, errno);
+        }
+        if (!S_ISLNK(info.st_mode)) return path;
+        std::error_code error;
+        const fs::path target = fs::read_symlink(path, error);
+        if (error) Fail("cannot read the link", path, error.value());
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    Fail("too many links on the way to", path, ELOOP);
 }
 
 // Makes a rename or a new name in the folder durable. Some file systems cannot flush a folder and
@@ -120,28 +189,46 @@ std::optional<std::string> ReadFile(const fs::path& path) {
     return bytes;
 }
 
-// A fixed temporary name: a copy left by a crash is simply written over by the next save.
-void WriteAtomically(const fs::path& path, const std::string& bytes) {
-    const fs::path folder = FolderOf(path);
-    EnsureFolder(folder);
-    fs::path temporary = path;
-    temporary += ".tmp";
-    FileHandle handle(::open(temporary.c_str(),
-                             O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, kFileMode));
+// Each write has a temporary file of its own: two writers never share one, so neither can
+// truncate or rename the other's half-written bytes.
+void WriteAtomically(const fs::path& target, const std::string& bytes) {
+    std::string name = target.string();
+    name += kTemporaryMark;
+    name += kTemporaryFill;
+    FileHandle handle(::mkostemp(name.data(), O_CLOEXEC));
+    const fs::path temporary = name;
     if (handle.Get() < 0) Fail("cannot create", temporary, errno);
-    // A copy left by a crash keeps its old permissions through O_TRUNC.
+    // The permissions must not depend on the process's umask.
     if (::fchmod(handle.Get(), kFileMode) != 0) {
         const int error = errno;
         ::unlink(temporary.c_str());
         Fail("cannot set the permissions of", temporary, error);
     }
     FillAndClose(handle, bytes, temporary);
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
         const int error = errno;
         ::unlink(temporary.c_str());
-        Fail("cannot replace", path, error);
+        Fail("cannot replace", target, error);
     }
-    SyncFolder(folder);
+    SyncFolder(FolderOf(target));
+}
+
+// The names in a folder, without failing: what is there is only ever tidied, best effort.
+std::vector<std::string> NamesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    fs::directory_iterator it(folder, error);
+    for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+        names.push_back(it->path().filename().string());
+    }
+    return names;
+}
+
+// A temporary file of WriteAtomically, or of the fixed name that earlier builds used.
+bool IsTemporary(std::string_view name) {
+    const std::size_t suffix = kTemporaryMark.size() + kTemporaryFill.size();
+    return name.ends_with(".tmp") ||
+           (name.size() > suffix && name.substr(name.size() - suffix).starts_with(kTemporaryMark));
 }
 
 // Only letters, digits and dashes reach the file name.
@@ -160,40 +247,126 @@ std::string NamePart(std::string_view reason) {
     return part;
 }
 
+struct SetAsideCopy {
+    fs::path path;
+    std::uint64_t number;
+};
+
+std::string SetAsideStem(const fs::path& target) {
+    return target.filename().string() + ".damaged-";
+}
+
+// The set-aside copies beside `target`, newest first: "<stem><reason>-<n>" or "<stem><n>".
+// Earlier builds counted each reason on its own; their copies take their turn by number.
+std::vector<SetAsideCopy> SetAsideCopies(const fs::path& target) {
+    const std::string stem = SetAsideStem(target);
+    std::vector<SetAsideCopy> copies;
+    for (const std::string& name : NamesIn(FolderOf(target))) {
+        if (!name.starts_with(stem) || IsTemporary(name)) continue;
+        const std::string_view rest = std::string_view(name).substr(stem.size());
+        const std::size_t dash = rest.rfind('-');
+        const std::string_view digits =
+            dash == std::string_view::npos ? rest : rest.substr(dash + 1);
+        std::uint64_t number = 0;
+        const char* const last = digits.data() + digits.size();
+        const auto [end, error] = std::from_chars(digits.data(), last, number);
+        if (digits.empty() || error != std::errc() || end != last) continue;
+        copies.push_back({FolderOf(target) / name, number});
+    }
+    std::sort(copies.begin(), copies.end(), [](const SetAsideCopy& a, const SetAsideCopy& b) {
+        return a.number != b.number ? a.number > b.number : a.path > b.path;
+    });
+    return copies;
+}
+
+// Removes every copy after the first `keep`; one that will not go is left for the next time.
+void Prune(std::vector<SetAsideCopy>& copies, std::size_t keep) {
+    while (copies.size() > keep) {
+        ::unlink(copies.back().path.c_str());
+        copies.pop_back();
+    }
+}
+
+bool HoldsBytes(const fs::path& path, const std::string& bytes) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 ||
+        static_cast<std::uint64_t>(info.st_size) != bytes.size()) {
+        return false;
+    }
+    try {
+        return ReadFile(path) == bytes;
+    } catch (const StorageError&) {
+        return false;
+    }
+}
+
+// Removes what crashed writers, and earlier builds, left beside `target`.
+void Tidy(const fs::path& target) {
+    // Under the lock every temporary file beside the target belongs to a writer that is gone.
+    const std::string base = target.filename().string() + ".";
+    for (const std::string& name : NamesIn(FolderOf(target))) {
+        if (name.starts_with(base) && IsTemporary(name)) {
+            ::unlink((FolderOf(target) / name).c_str());
+        }
+    }
+    // Copies that earlier builds set aside without a bound.
+    std::vector<SetAsideCopy> copies = SetAsideCopies(target);
+    Prune(copies, StorageMedium::kSetAsideKept);
+}
+
 }  // namespace
 
 FileMedium::FileMedium(std::filesystem::path valuesPath)
-    : valuesPath_(std::move(valuesPath)), keyPath_(fs::path(valuesPath_) += ".key") {}
+    : valuesPath_(std::move(valuesPath)), keyPath_(WithSuffix(valuesPath_, ".key")) {}
 
 FileMedium::FileMedium(std::filesystem::path valuesPath, std::filesystem::path keyPath)
     : valuesPath_(std::move(valuesPath)), keyPath_(std::move(keyPath)) {}
 
+std::filesystem::path FileMedium::BackupPath() const {
+    return WithSuffix(FollowLinks(valuesPath_), ".backup");
+}
+
+void FileMedium::Write(const fs::path& path, const std::string& bytes) {
+    const fs::path values = FollowLinks(valuesPath_);
+    const fs::path target = FollowLinks(path);
+    EnsureFolder(FolderOf(values));
+    EnsureFolder(FolderOf(target));
+    const StoreLock lock(WithSuffix(values, ".lock"));
+    if (lock.Held()) Tidy(target);
+    WriteAtomically(target, bytes);
+}
+
 std::optional<std::string> FileMedium::ReadValues() { return ReadFile(valuesPath_); }
 
-void FileMedium::WriteValues(const std::string& bytes) { WriteAtomically(valuesPath_, bytes); }
+void FileMedium::WriteValues(const std::string& bytes) { Write(valuesPath_, bytes); }
+
+std::optional<std::string> FileMedium::ReadBackup() { return ReadFile(BackupPath()); }
+
+void FileMedium::WriteBackup(const std::string& bytes) { Write(BackupPath(), bytes); }
 
 std::optional<std::string> FileMedium::ReadKey() { return ReadFile(keyPath_); }
 
-void FileMedium::WriteKey(const std::string& key) { WriteAtomically(keyPath_, key); }
+void FileMedium::WriteKey(const std::string& key) { Write(keyPath_, key); }
 
 void FileMedium::SetAside(const std::string& bytes, std::string_view reason) {
-    const fs::path folder = FolderOf(valuesPath_);
+    const fs::path target = FollowLinks(valuesPath_);
+    const fs::path folder = FolderOf(target);
     EnsureFolder(folder);
-    std::string stem = valuesPath_.filename().string() + ".damaged-";
-    if (const std::string part = NamePart(reason); !part.empty()) stem += part + "-";
-    for (int number = 1; number <= kMaxSetAside; ++number) {
-        const fs::path path = folder / (stem + std::to_string(number));
-        FileHandle handle(
-            ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, kFileMode));
-        if (handle.Get() < 0) {
-            if (errno == EEXIST) continue;
-            Fail("cannot create", path, errno);
+    const StoreLock lock(WithSuffix(target, ".lock"));
+    std::vector<SetAsideCopy> copies = SetAsideCopies(target);
+    const std::size_t recent = std::min(copies.size(), kSetAsideKept);
+    for (std::size_t i = 0; i < recent; ++i) {
+        if (HoldsBytes(copies[i].path, bytes)) {
+            Prune(copies, kSetAsideKept);
+            return;
         }
-        FillAndClose(handle, bytes, path);
-        SyncFolder(folder);
-        return;
     }
-    throw StorageError("too many set-aside copies beside " + valuesPath_.string());
+    // Room first, so that a device filled by old copies still takes the new one.
+    const std::uint64_t number = copies.empty() ? 1 : copies.front().number + 1;
+    Prune(copies, kSetAsideKept - 1);
+    std::string name = SetAsideStem(target);
+    if (const std::string part = NamePart(reason); !part.empty()) name += part + "-";
+    WriteAtomically(folder / (name + std::to_string(number)), bytes);
 }
 
 }  // namespace platform

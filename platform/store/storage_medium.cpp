@@ -1,6 +1,7 @@
 // The in-memory storage medium.
 #include "platform/store/storage_medium.hpp"
 
+#include <algorithm>
 #include <utility>
 
 namespace platform {
@@ -24,6 +25,16 @@ void MemoryMedium::WriteValues(const std::string& bytes) {
     values_ = bytes;
 }
 
+std::optional<std::string> MemoryMedium::ReadBackup() {
+    Attempt(Operation::ReadBackup, "reading the backup");
+    return backup_;
+}
+
+void MemoryMedium::WriteBackup(const std::string& bytes) {
+    Attempt(Operation::WriteBackup, "writing the backup");
+    backup_ = bytes;
+}
+
 std::optional<std::string> MemoryMedium::ReadKey() {
     Attempt(Operation::ReadKey, "reading the key");
     return key_;
@@ -36,6 +47,13 @@ void MemoryMedium::WriteKey(const std::string& key) {
 
 void MemoryMedium::SetAside(const std::string& bytes, std::string_view reason) {
     Attempt(Operation::SetAside, "setting bytes aside");
+    if (std::any_of(setAside_.begin(), setAside_.end(),
+                    [&](const SetAsideEntry& kept) { return kept.bytes == bytes; })) {
+        return;
+    }
+    if (setAside_.size() >= kSetAsideKept) {
+        setAside_.erase(setAside_.begin(), setAside_.end() - (kSetAsideKept - 1));
+    }
     setAside_.push_back({bytes, std::string(reason)});
 }
 

@@ -23,6 +23,9 @@ public:
 // alone never carries the key with them.
 class StorageMedium {
 public:
+    // How many set-aside copies a medium keeps at most: the newest ones.
+    static constexpr std::size_t kSetAsideKept = 3;
+
     virtual ~StorageMedium() = default;
 
     // nullopt when nothing has been saved yet; throws StorageError when something is there but
@@ -32,12 +35,19 @@ public:
     // or the new ones, whatever happens meanwhile. Throws StorageError on failure.
     virtual void WriteValues(const std::string& bytes) = 0;
 
+    // The same contract for the previous complete save, kept beside the values as a backup
+    // generation for when they cannot be read.
+    virtual std::optional<std::string> ReadBackup() = 0;
+    virtual void WriteBackup(const std::string& bytes) = 0;
+
     // The same contract for the per-install key.
     virtual std::optional<std::string> ReadKey() = 0;
     virtual void WriteKey(const std::string& key) = 0;
 
-    // Keeps a copy of bytes that could not be trusted, for inspection, without replacing any copy
-    // kept before. The saved values are left as they are. Throws StorageError on failure.
+    // Keeps a copy of bytes that could not be trusted, for inspection. Only the kSetAsideKept
+    // newest copies are kept, and bytes equal to a kept copy are not kept twice, so that a store
+    // that stays damaged across many starts does not fill the device. The saved values are left
+    // as they are. Throws StorageError on failure.
     virtual void SetAside(const std::string& bytes, std::string_view reason) = 0;
 };
 
@@ -45,7 +55,15 @@ public:
 // fail; a front end without a file system can run on it (nothing then survives the run).
 class MemoryMedium : public StorageMedium {
 public:
-    enum class Operation { ReadValues, WriteValues, ReadKey, WriteKey, SetAside };
+    enum class Operation {
+        ReadValues,
+        WriteValues,
+        ReadBackup,
+        WriteBackup,
+        ReadKey,
+        WriteKey,
+        SetAside
+    };
 
     struct SetAsideEntry {
         std::string bytes;
@@ -54,6 +72,8 @@ public:
 
     std::optional<std::string> ReadValues() override;
     void WriteValues(const std::string& bytes) override;
+    std::optional<std::string> ReadBackup() override;
+    void WriteBackup(const std::string& bytes) override;
     std::optional<std::string> ReadKey() override;
     void WriteKey(const std::string& key) override;
     void SetAside(const std::string& bytes, std::string_view reason) override;
@@ -62,8 +82,11 @@ public:
     // back.
     const std::optional<std::string>& Values() const noexcept { return values_; }
     void SetValues(std::optional<std::string> bytes) { values_ = std::move(bytes); }
+    const std::optional<std::string>& Backup() const noexcept { return backup_; }
+    void SetBackup(std::optional<std::string> bytes) { backup_ = std::move(bytes); }
     const std::optional<std::string>& Key() const noexcept { return key_; }
     void SetKey(std::optional<std::string> key) { key_ = std::move(key); }
+    // Oldest first.
     const std::vector<SetAsideEntry>& SetAsideEntries() const noexcept { return setAside_; }
 
     // Makes the next `count` calls of the operation throw StorageError and change nothing;
@@ -73,13 +96,14 @@ public:
     int Calls(Operation operation) const noexcept { return calls_[Index(operation)]; }
 
 private:
-    static constexpr std::size_t kOperations = 5;
+    static constexpr std::size_t kOperations = 7;
     static std::size_t Index(Operation operation) noexcept {
         return static_cast<std::size_t>(operation);
     }
     void Attempt(Operation operation, std::string_view what);
 
     std::optional<std::string> values_;
+    std::optional<std::string> backup_;
     std::optional<std::string> key_;
     std::vector<SetAsideEntry> setAside_;
     std::array<int, kOperations> failures_{};

@@ -10,13 +10,14 @@
 
 #include "platform/core/log.hpp"
 #include "platform/store/sha256.hpp"
+#include "platform/store/store_document.hpp"
 
 namespace platform {
 namespace {
 
 using nlohmann::json;
 
-constexpr std::string_view kFormat = "store";
+// The version of the entries' checks, which is part of every check's message.
 constexpr int kVersion = 1;
 constexpr std::size_t kKeyBytes = 32;
 
@@ -146,6 +147,10 @@ std::optional<std::string> GetText(const json& entry, const char* field, const c
     return std::nullopt;
 }
 
+bool DecodeKey(const std::optional<std::string>& stored, std::string& key) {
+    return stored && HexDecode(*stored, key) && key.size() == kKeyBytes;
+}
+
 }  // namespace
 
 Store::Store(StorageMedium& medium) : medium_(&medium) { Load(); }
@@ -164,6 +169,8 @@ void Store::Reset() {
     keyUnsaved_ = false;
     readOnly_ = false;
     pendingAside_.reset();
+    lastComplete_.reset();
+    backupHolds_.reset();
 }
 
 void Store::Load() {
@@ -171,18 +178,23 @@ void Store::Load() {
 
     std::optional<std::string> storedKey;
     std::optional<std::string> bytes;
+    bool keyRead = false;
     try {
         storedKey = medium_->ReadKey();
+        keyRead = true;
         bytes = medium_->ReadValues();
     } catch (const std::exception& e) {
         readOnly_ = true;
         Log::Error(std::string("Store: the saved values could not be read (") + e.what() +
                    "); running in memory, and nothing is saved this run");
+        // What the previous save held is still worth showing, as long as nothing is written.
+        if (keyRead && DecodeKey(storedKey, key_)) {
+            LoadBackup("they could not be read", /*quietWhenAbsent=*/true);
+        }
         return;
     }
 
-    const bool keyIsNew = !(storedKey && HexDecode(*storedKey, key_) && key_.size() == kKeyBytes);
-    if (keyIsNew) {
+    if (!DecodeKey(storedKey, key_)) {
         try {
             key_ = MakeKey();
         } catch (const std::exception& e) {
@@ -193,57 +205,110 @@ void Store::Load() {
             return;
         }
         keyUnsaved_ = true;
+        if (bytes) {
+            DropUncheckable(*bytes, storedKey);
+        } else if (storedKey) {
+            Log::Warning("Store: the key was damaged; a new one is made");
+        }
+        return;
     }
+    if (bytes) LoadValues(*bytes);
+}
 
-    const std::size_t unchecked = bytes ? LoadValues(*bytes, keyIsNew) : 0;
-    if (!keyIsNew) return;
+Store::Reading Store::Check(std::string_view bytes) const {
+    StoreDocument document = ReadStoreDocument(bytes);
+    Reading reading;
+    reading.damage = std::move(document.damage);
+    reading.unreadable = document.unreadable;
+    for (const json& entry : document.entries) {
+        std::optional<std::string> name;
+        if (auto value = CheckEntry(entry, name)) {
+            reading.values.insert_or_assign(std::move(*name), std::move(*value));
+        } else {
+            reading.failed.push_back(name ? Quoted(*name) : "an unnamed key");
+        }
+    }
+    return reading;
+}
+
+void Store::LoadValues(const std::string& bytes) {
+    Reading current = Check(bytes);
+    if (current.Complete()) {
+        values_ = std::move(current.values);
+        lastComplete_ = bytes;
+        return;
+    }
+    for (const std::string& name : current.failed) {
+        Log::Warning("Store: the saved value of " + name +
+                     " failed its check and reads as its default");
+    }
+    const std::string reason = current.damage.empty() ? "unverified" : "damaged";
+    if (!current.values.empty()) {
+        if (!current.damage.empty()) {
+            Log::Warning("Store: the saved values are damaged (" + current.damage + "); " +
+                         std::to_string(current.values.size()) +
+                         " of them are read, any others read as their defaults, and the damaged "
+                         "bytes are set aside");
+        }
+        values_ = std::move(current.values);
+        SetAside(bytes, reason);
+        return;
+    }
+    SetAside(bytes, reason);
+    LoadBackup(current.damage.empty() ? "not one of them passed its check" : current.damage,
+               /*quietWhenAbsent=*/false);
+}
+
+void Store::DropUncheckable(const std::string& bytes, const std::optional<std::string>& storedKey) {
+    const StoreDocument document = ReadStoreDocument(bytes);
+    const std::size_t unchecked = document.entries.size() + document.unreadable;
     const std::string problem = storedKey ? "damaged" : "missing";
     if (unchecked > 0) {
         // One warning for the lot: every value fails for the same reason.
         Log::Warning("Store: the key was " + problem + "; a new one is made, and the " +
                      std::to_string(unchecked) +
                      " saved values cannot be checked and read as their defaults");
+    } else if (!document.Whole()) {
+        Log::Warning("Store: the saved values are damaged (" + document.damage +
+                     "); starting empty, the damaged bytes are set aside");
     } else if (storedKey) {
         Log::Warning("Store: the key was damaged; a new one is made");
     }
+    if (unchecked > 0 || !document.Whole()) {
+        SetAside(bytes, document.Whole() ? "unverified" : "damaged");
+    }
 }
 
-std::size_t Store::LoadValues(const std::string& bytes, bool keyIsNew) {
-    const json document = json::parse(bytes, nullptr, /*allow_exceptions=*/false);
-    std::string damage;
-    if (document.is_discarded()) {
-        damage = "not JSON";
-    } else if (!document.is_object() || document.value("format", json()) != kFormat ||
-               !document.contains("values") || !document["values"].is_array()) {
-        damage = "not a saved store";
-    } else if (document.value("version", json()) != kVersion) {
-        damage = "a version this build does not read";
+void Store::LoadBackup(const std::string& problem, bool quietWhenAbsent) {
+    const std::string cause = "Store: the saved values cannot be used (" + problem + "); ";
+    std::optional<std::string> backup;
+    try {
+        backup = medium_->ReadBackup();
+    } catch (const std::exception& e) {
+        Log::Warning(cause + "the previous save cannot be read either (" + e.what() +
+                     "), so the store starts empty");
+        return;
     }
-    if (!damage.empty()) {
-        Log::Warning("Store: the saved values are damaged (" + damage +
-                     "); starting empty, the damaged bytes are set aside");
-        SetAside(bytes, "damaged");
-        return 0;
-    }
-
-    std::size_t unchecked = 0;
-    std::size_t failed = 0;
-    for (const json& entry : document["values"]) {
-        if (keyIsNew) {
-            ++unchecked;
-            continue;
+    if (!backup) {
+        if (!quietWhenAbsent) {
+            Log::Warning(cause + "there is no previous save, so the store starts empty");
         }
-        std::optional<std::string> name;
-        if (auto value = CheckEntry(entry, name)) {
-            values_.insert_or_assign(std::move(*name), std::move(*value));
-        } else {
-            ++failed;
-            Log::Warning("Store: the saved value of " + (name ? Quoted(*name) : "an unnamed key") +
-                         " failed its check and reads as its default");
-        }
+        return;
     }
-    if (unchecked + failed > 0) SetAside(bytes, "unverified");
-    return unchecked;
+    backupHolds_ = *backup;
+    Reading previous = Check(*backup);
+    if (previous.values.empty()) {
+        Log::Warning(cause + "the previous save cannot be used either, so the store starts empty");
+        return;
+    }
+    if (previous.Complete()) {
+        lastComplete_ = *backup;
+        Log::Warning(cause + "the previous complete save is loaded instead");
+    } else {
+        Log::Warning(cause + "what can be read of the previous save is loaded instead (" +
+                     std::to_string(previous.values.size()) + " values)");
+    }
+    values_ = std::move(previous.values);
 }
 
 std::optional<Store::Value> Store::CheckEntry(const json& entry,
@@ -287,7 +352,7 @@ void Store::SetAside(std::string bytes, std::string reason) {
     pendingAside_ = PendingAside{std::move(bytes), std::move(reason)};
     if (auto error = FlushAside()) {
         Log::Error("Store: the untrusted values could not be set aside (" + *error +
-                   "); they are not replaced until they are");
+                   "); trying again at the next save");
     }
 }
 
@@ -302,19 +367,42 @@ std::optional<std::string> Store::FlushAside() {
     return std::nullopt;
 }
 
+void Store::SaveKey() {
+    // Another game on the same medium may have made its key since this store loaded, as two
+    // first runs at once do; values written under a second key would fail every check at the
+    // next start, so the one already there is taken instead.
+    std::string theirs;
+    if (DecodeKey(medium_->ReadKey(), theirs)) {
+        key_ = std::move(theirs);
+    } else {
+        medium_->WriteKey(HexEncode(key_));
+    }
+    keyUnsaved_ = false;
+}
+
+void Store::KeepBackup() {
+    if (!lastComplete_ || lastComplete_ == backupHolds_) return;
+    try {
+        medium_->WriteBackup(*lastComplete_);
+        backupHolds_ = lastComplete_;
+    } catch (const std::exception& e) {
+        Log::Warning(std::string("Store: the previous save could not be kept as the backup (") +
+                     e.what() + "); the older backup stays");
+    }
+}
+
 std::string Store::Serialize() const {
     // Ordered, so that a person inspecting a file reads each entry as key, type, value, check.
-    nlohmann::ordered_json entries = nlohmann::ordered_json::array();
+    std::vector<nlohmann::ordered_json> entries;
+    entries.reserve(values_.size());
     for (const auto& [name, value] : values_) {
         nlohmann::ordered_json entry = nlohmann::ordered_json::object();
         PutText(entry, "key", "key_hex", name);
-        std::string text;
         if (const auto* number = std::get_if<ObscuredInt>(&value)) {
             const std::int32_t plain = *number;
             entry["type"] = kIntType;
             entry["value"] = plain;
-            text = std::to_string(plain);
-            entry["mac"] = Mac(key_, kIntType, name, text);
+            entry["mac"] = Mac(key_, kIntType, name, std::to_string(plain));
         } else if (const auto* flag = std::get_if<bool>(&value)) {
             entry["type"] = kBoolType;
             entry["value"] = *flag;
@@ -327,11 +415,7 @@ std::string Store::Serialize() const {
         }
         entries.push_back(std::move(entry));
     }
-    nlohmann::ordered_json document = nlohmann::ordered_json::object();
-    document["format"] = kFormat;
-    document["version"] = kVersion;
-    document["values"] = std::move(entries);
-    return document.dump();
+    return WriteStoreDocument(entries);
 }
 
 bool Store::Save() {
@@ -341,18 +425,18 @@ bool Store::Save() {
         return false;
     }
     if (auto error = FlushAside()) {
-        Log::Error("Store: not saved: the untrusted values could not be set aside first (" +
-                   *error + ")");
-        return false;
+        Log::Error("Store: the untrusted values could not be set aside (" + *error +
+                   "); saving over them all the same");
+        pendingAside_.reset();
     }
     try {
         // The key goes first: values written under a key that was then lost could never be
         // checked again.
-        if (keyUnsaved_) {
-            medium_->WriteKey(HexEncode(key_));
-            keyUnsaved_ = false;
-        }
-        medium_->WriteValues(Serialize());
+        if (keyUnsaved_) SaveKey();
+        std::string bytes = Serialize();
+        KeepBackup();
+        medium_->WriteValues(bytes);
+        lastComplete_ = std::move(bytes);
     } catch (const std::exception& e) {
         Log::Error(std::string("Store: not saved: ") + e.what());
         return false;

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "platform/store/obscured.hpp"
 #include "platform/store/storage_medium.hpp"
@@ -20,10 +21,14 @@ namespace platform {
 //
 // On the medium each value carries an HMAC-SHA256 over its key, its type and its value under a
 // random key made for this install and kept apart from the values; a value whose check fails
-// reads as its default. A medium that cannot be read makes a store that works in memory and
-// never writes, so that what is there is not destroyed; damaged or unverifiable bytes are set
-// aside through the medium before they can be replaced. Nothing here throws for a medium's
-// failure: loading carries on with what can be trusted, and Save reports failure by its result.
+// reads as its default. Damage costs only the values it falls in: the others still load. When not
+// one value can be trusted, the store loads the previous complete save, which every save keeps
+// as the medium's backup, and starts empty only when that cannot be read either. A medium that
+// cannot be read makes a store that works in memory and never writes, so that what is there is
+// not destroyed. Damaged or unverifiable bytes are set aside through the medium before they are
+// replaced; a medium that cannot set them aside never stops a save. Nothing here throws for a
+// medium's failure: loading carries on with what can be trusted, and Save reports failure by its
+// result.
 //
 // One thread only, like the rest of the engine.
 class Store {
@@ -52,37 +57,62 @@ public:
     std::optional<ValueType> TypeOf(std::string_view key) const;
     void DeleteKey(std::string_view key);
 
-    // Writes every value to the medium. False when nothing could be written (the failure is in
-    // the log as an error entry); the values in memory stay as they are, and the last complete
-    // save stays on the medium.
+    // Writes every value to the medium, after keeping the previous complete save as its backup.
+    // False when the values could not be written (the failure is in the log as an error entry);
+    // the values in memory stay as they are, and the last complete save stays on the medium.
     bool Save();
 
 private:
     using Value = std::variant<ObscuredInt, bool, std::string>;
+    using Values = std::map<std::string, Value, std::less<>>;
     struct PendingAside {
         std::string bytes;
         std::string reason;
     };
+    // What one saved document yields under the install key.
+    struct Reading {
+        Values values;
+        // The names, quoted for the log, of the entries that failed their check.
+        std::vector<std::string> failed;
+        std::size_t unreadable = 0;
+        std::string damage;  // empty when the document parsed whole
+
+        // Nothing in the document was lost: it is a complete save.
+        bool Complete() const noexcept {
+            return damage.empty() && failed.empty() && unreadable == 0;
+        }
+    };
 
     void Reset();
-    // Returns how many values could not be checked because the key is new.
-    std::size_t LoadValues(const std::string& bytes, bool keyIsNew);
+    Reading Check(std::string_view bytes) const;
+    void LoadValues(const std::string& bytes);
+    // Values that can never be checked, because the key they were saved under is gone.
+    void DropUncheckable(const std::string& bytes, const std::optional<std::string>& storedKey);
+    // Loads the medium's backup in place of values that cannot be used; `problem` says why, for
+    // the log. With `quietWhenAbsent`, a missing backup goes unreported.
+    void LoadBackup(const std::string& problem, bool quietWhenAbsent);
     // The entry's value when its check passes; `name` is set whenever the entry has one.
     std::optional<Value> CheckEntry(const nlohmann::json& entry,
                                     std::optional<std::string>& name) const;
     void SetAside(std::string bytes, std::string reason);
     // The medium's error when the pending bytes could not be set aside.
     std::optional<std::string> FlushAside();
+    void SaveKey();
+    void KeepBackup();
     std::string Serialize() const;
 
     std::unique_ptr<StorageMedium> owned_;
     StorageMedium* medium_;
-    std::map<std::string, Value, std::less<>> values_;
+    Values values_;
     std::string key_;  // raw key bytes; never logged
     bool keyUnsaved_ = false;
     // Set when the medium could not be read: saving would replace what could not be looked at.
     bool readOnly_ = false;
     std::optional<PendingAside> pendingAside_;
+    // The last complete save this store read or wrote: the backup that the next save keeps.
+    std::optional<std::string> lastComplete_;
+    // What the medium's backup is known to hold, so that an unchanged backup is not written again.
+    std::optional<std::string> backupHolds_;
 };
 
 }  // namespace platform

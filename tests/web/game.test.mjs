@@ -237,6 +237,29 @@ test('a tab closed right after a win starts at the next level', async () => {
   await context.close();
 });
 
+test('damaged saved values fall back to the previous save that the browser keeps, and are set aside', async () => {
+  const context = await browser.newContext(phone);
+  // Between two starts, the values are damaged the way a failing device would, once.
+  await context.addInitScript(() => {
+    if (localStorage.getItem('test.damage') !== '1') return;
+    localStorage.setItem('mimlet.values', '\u0080'.repeat(64));
+    localStorage.removeItem('test.damage');
+  });
+  const first = await openGame(context, server.url);
+  await winTutorial(first.page);
+  await first.page.close();  // saves level 1
+  const second = await openGame(context, server.url);
+  await second.page.evaluate(() => localStorage.setItem('test.damage', '1'));
+  await second.page.close();  // saves again: the first save becomes the backup
+  const { page, errors } = await openGame(context, server.url);
+  const s = await state(page);
+  assert.equal(s.level, 1);
+  const aside = await page.evaluate(() => [localStorage.getItem('mimlet.aside.1'), localStorage.getItem('mimlet.aside.newest')]);
+  assert.deepEqual(aside, ['\u0080'.repeat(64), '1']);
+  assert.deepEqual([...first.errors, ...second.errors, ...errors], []);
+  await context.close();
+});
+
 test('with the network cut after a first load, a reload still loads and plays', async () => {
   const context = await browser.newContext(phone);
   const { page, errors } = await openGame(context, server.url);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -310,22 +311,37 @@ TEST_F(StoreTest, ADamagedFileStartsEmptyAndIsSetAsideBeforeItIsReplaced) {
     }
 }
 
-TEST_F(StoreTest, UntrustedBytesAreNotReplacedUntilTheyAreSetAside) {
+TEST_F(StoreTest, SettingBytesAsideIsTriedAgainAtTheSaveButNeverBlocksIt) {
+    for (const int failures : {1, -1}) {  // at load only; at every try
+        SCOPED_TRACE(failures);
+        medium = MemoryMedium();
+        SaveSample();
+        medium.SetValues("not json");
+        medium.Fail(Op::SetAside, failures);
+
+        Store store(medium);
+        EXPECT_EQ(TakeTexts(LogKind::Error).size(), 1U);
+        store.SetInt("Level", 1);
+        ASSERT_TRUE(store.Save());
+        EXPECT_EQ(TakeTexts(LogKind::Error).size(), failures < 0 ? 1U : 0U);
+        EXPECT_EQ(medium.SetAsideEntries().size(), failures < 0 ? 0U : 1U);
+        EXPECT_EQ(Open()->GetInt("Level"), 1);
+        EXPECT_EQ(medium.Calls(Op::SetAside), failures < 0 ? 0 : 1);
+    }
+}
+
+TEST_F(StoreTest, DamagedBytesSetAsideOnEveryStartAreKeptOnceAndOnlyTheNewestThree) {
     SaveSample();
-    medium.SetValues("not json");
-    medium.Fail(Op::SetAside, 2);  // at load and at the first save
-
-    Store store(medium);
-    EXPECT_EQ(TakeTexts(LogKind::Error).size(), 1U);
-    store.SetInt("Level", 1);
-    EXPECT_FALSE(store.Save());
-    EXPECT_EQ(TakeTexts(LogKind::Error).size(), 1U);
-    EXPECT_EQ(medium.Values(), "not json");
-
-    ASSERT_TRUE(store.Save());
-    ASSERT_EQ(medium.SetAsideEntries().size(), 1U);
-    EXPECT_EQ(medium.SetAsideEntries()[0].bytes, "not json");
-    EXPECT_EQ(Open()->GetInt("Level"), 1);
+    medium.SetValues("damaged the same way");
+    for (int start = 0; start < 3; ++start) Open();
+    EXPECT_EQ(medium.SetAsideEntries().size(), 1U);
+    for (const char* bytes : {"second", "third", "fourth"}) {
+        medium.SetValues(bytes);
+        Open();
+    }
+    ASSERT_EQ(medium.SetAsideEntries().size(), 3U);
+    EXPECT_EQ(medium.SetAsideEntries()[0].bytes, "second");
+    EXPECT_EQ(medium.SetAsideEntries()[2].bytes, "fourth");
 }
 
 TEST_F(StoreTest, ALostKeyDropsTheOldValuesWithOneWarning) {
@@ -423,6 +439,275 @@ TEST_F(StoreTest, CanOwnItsMedium) {
     ASSERT_TRUE(store.Save());
     EXPECT_TRUE(raw->Values().has_value());
     EXPECT_THROW(Store(std::unique_ptr<StorageMedium>()), ArgumentNullError);
+}
+
+// A file as the store wrote it before its entries went one to a line, under a fixed key.
+TEST_F(StoreTest, AFileInTheEarlierLayoutLoadsWithAllItsValues) {
+    medium.SetKey("000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f");
+    medium.SetValues(
+        R"({"format":"store","version":1,"values":[)"
+        R"({"key":"Level","type":"int","value":12,"mac":"002a23043e613f4a08dd9ee6253efa1299227000e552f01e1a3064199f39dd67"},)"
+        R"({"key":"Rewind","type":"int","value":0,"mac":"af53f09726e8933bbbbe74855cdf8d4ee5380cabd368edf27f69be3ab5c1e345"},)"
+        R"({"key":"canVibrate","type":"bool","value":false,"mac":"d4713683297ad1273272e96599380d6eea602c2cc7660ae467e5d0d64dc536f7"},)"
+        R"({"key":"dataCreatePlayerObscured","type":"string","value":"{\"createdTimestamp\":0,\"interstitialAds\":0,\"numberAds\":4,\"isRemoveAds\":false,\"inventoryNew\":{\"resources\":[]}}","mac":"6129a998e1ebe6502cf8d2d2b3503540012a114d243ef66b414fe882733df5f4"},)"
+        R"({"key":"isSoundOn","type":"bool","value":true,"mac":"1584468ec535c2f5e32137d9b271b6d6dd02252536ec53152b5ecd93d5d6a804"},)"
+        R"({"key":"odd","type":"string","value_hex":"fffe","mac":"7fecee0894460c2189aaef7d08bcd8092a5614be4ca9a79e0dc030b80b5d72b3"},)"
+        R"({"key_hex":"ff","type":"int","value":-7,"mac":"39d68352b24e217cfd3dd3ea639b5216ba2ca38734bd6a6cf04d70169ccb2f9f"}]})");
+    const std::string earlier = *medium.Values();
+    // Damage costs the earlier layout no more than the new one: here one entry's last byte.
+    std::string damaged = earlier;
+    damaged[damaged.find("\"value\":12") + 9] = '\x80';
+
+    for (const std::string& bytes : {earlier, damaged}) {
+        SCOPED_TRACE(bytes == earlier ? "as written" : "damaged");
+        medium.SetValues(bytes);
+        Store store(medium);
+        EXPECT_EQ(store.GetInt("Level", -1), bytes == earlier ? 12 : -1);
+        EXPECT_EQ(store.GetInt("Rewind", 5), 0);
+        EXPECT_FALSE(store.GetBool("canVibrate", true));
+        EXPECT_TRUE(store.GetBool("isSoundOn"));
+        EXPECT_EQ(store.GetString("dataCreatePlayerObscured"),
+                  R"({"createdTimestamp":0,"interstitialAds":0,"numberAds":4,"isRemoveAds":false,)"
+                  R"("inventoryNew":{"resources":[]}})");
+        EXPECT_EQ(store.GetString("odd"), "\xff\xfe");
+        EXPECT_EQ(store.GetInt("\xff"), -7);
+        EXPECT_EQ(Log::Take().empty(), bytes == earlier);
+    }
+    // Saved again, the values take the new layout.
+    medium.SetValues(earlier);
+    Store store(medium);
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(json::parse(*medium.Values())["values"].size(), 7U);
+    EXPECT_NE(medium.Values()->find("\n{\"key\":\"Rewind\""), std::string::npos);
+    EXPECT_EQ(Open()->GetInt("\xff"), -7);
+}
+
+// The values two saves apart, so that a load shows which save it came from.
+struct Sample {
+    std::int32_t level;
+    std::int32_t rewind;
+    bool sound;
+    std::string record;
+
+    void Put(Store& store) const {
+        store.SetInt("Level", level);
+        store.SetInt("Rewind", rewind);
+        store.SetBool("isSoundOn", sound);
+        store.SetString("dataCreatePlayerObscured", record);
+    }
+    // How many of the four values the store reads as this sample has them.
+    int Matches(const Store& store) const {
+        return (store.GetInt("Level", -1) == level) + (store.GetInt("Rewind", -1) == rewind) +
+               (store.TypeOf("isSoundOn") && store.GetBool("isSoundOn") == sound) +
+               (store.GetString("dataCreatePlayerObscured", "-") == record);
+    }
+};
+const Sample kPrevious{11, 4, false, R"({"numberAds":3})"};
+const Sample kLatest{12, 3, true, R"({"numberAds":4})"};
+
+class StoreBackupTest : public StoreTest {
+protected:
+    // Two saves: the values hold kLatest and the backup kPrevious.
+    void SaveTwice() {
+        Store store(medium);
+        kPrevious.Put(store);
+        ASSERT_TRUE(store.Save());
+        kLatest.Put(store);
+        ASSERT_TRUE(store.Save());
+        Log::Clear();
+    }
+
+    // No warning or error may carry a value or the install key.
+    static void ExpectQuietAboutSecrets(const std::string& key) {
+        for (const LogEntry& entry : Log::Take()) {
+            EXPECT_EQ(entry.text.find("numberAds"), std::string::npos) << entry.text;
+            EXPECT_EQ(entry.text.find(key), std::string::npos) << entry.text;
+        }
+    }
+};
+
+TEST_F(StoreBackupTest, EverySaveKeepsThePreviousCompleteSave) {
+    SaveTwice();
+    MemoryMedium previous;
+    previous.SetKey(medium.Key());
+    previous.SetValues(medium.Backup());
+    EXPECT_EQ(kPrevious.Matches(Store(previous)), 4);
+    EXPECT_EQ(kLatest.Matches(*Open()), 4);
+    EXPECT_EQ(medium.Calls(Op::WriteBackup), 1);  // a first save has nothing before it
+
+    // A save of unchanged values does not write the backup again and again.
+    Store store(medium);
+    ASSERT_TRUE(store.Save());
+    ASSERT_TRUE(store.Save());
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(medium.Calls(Op::WriteBackup), 2);
+    EXPECT_EQ(medium.Backup(), medium.Values());
+}
+
+TEST_F(StoreBackupTest, ValuesThatCannotBeUsedFallBackToThePreviousSave) {
+    struct Case {
+        const char* name;
+        std::function<void(MemoryMedium&)> damage;
+        bool fallsBack;
+        bool savedOver = true;  // the next save replaces the damaged values
+    };
+    const std::vector<Case> cases = {
+        {"empty", [](MemoryMedium& m) { m.SetValues(""); }, true},
+        {"garbage", [](MemoryMedium& m) { m.SetValues(std::string(300, '\x80')); }, true},
+        {"truncated", [](MemoryMedium& m) { m.SetValues(m.Values()->substr(0, 60)); }, true},
+        {"every value edited",
+         [](MemoryMedium& m) {
+             std::string text = *m.Values();
+             for (std::size_t at = text.find("\"mac\":\""); at != std::string::npos;
+                  at = text.find("\"mac\":\"", at + 1)) {
+                 text[at + 7] = text[at + 7] == 'a' ? 'b' : 'a';
+             }
+             m.SetValues(text);
+         },
+         true},
+        {"written by a later build",
+         [](MemoryMedium& m) {
+             std::string text = *m.Values();
+             text[text.find("\"version\":1") + 10] = '2';
+             m.SetValues(text);
+         },
+         true},
+        {"the file cannot be read", [](MemoryMedium& m) { m.Fail(Op::ReadValues, 1); }, true,
+         false},
+        // Then nothing can be checked, the backup no more than the values.
+        {"the key is lost", [](MemoryMedium& m) { m.SetKey(std::nullopt); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        medium = MemoryMedium();
+        SaveTwice();
+        const std::string key = *medium.Key();
+        c.damage(medium);
+        const auto damaged = medium.Values();
+        {
+            Store store(medium);
+            EXPECT_EQ(kPrevious.Matches(store), c.fallsBack ? 4 : 0);
+            EXPECT_EQ(store.HasKey("Level"), c.fallsBack);
+            const auto entries = Log::Entries();
+            EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [](const LogEntry& e) {
+                return e.text.find("previous complete save") != std::string::npos;
+            }) == c.fallsBack);
+            ExpectQuietAboutSecrets(key);
+            store.SetInt("Level", 13);
+            EXPECT_EQ(store.Save(), c.savedOver);
+        }
+        Log::Clear();
+        EXPECT_EQ(medium.Key() == key, c.fallsBack);
+        if (!c.savedOver) {
+            // Nothing is saved over what could not be looked at.
+            EXPECT_EQ(medium.Values(), damaged);
+            continue;
+        }
+        // The damaged bytes are set aside, and the backup is still the previous complete save.
+        ASSERT_EQ(medium.SetAsideEntries().size(), 1U);
+        EXPECT_EQ(medium.SetAsideEntries()[0].bytes, damaged);
+        const auto store = Open();
+        EXPECT_EQ(store->GetInt("Level"), 13);
+        EXPECT_EQ(store->GetInt("Rewind", -1), c.fallsBack ? kPrevious.rewind : -1);
+        if (c.fallsBack) {
+            MemoryMedium backup;
+            backup.SetKey(medium.Key());
+            backup.SetValues(medium.Backup());
+            EXPECT_EQ(kPrevious.Matches(Store(backup)), 4);
+        }
+    }
+}
+
+TEST_F(StoreBackupTest, WithoutAUsableBackupTheStoreStartsEmpty) {
+    for (const bool backupDamaged : {false, true}) {
+        SCOPED_TRACE(backupDamaged);
+        medium = MemoryMedium();
+        SaveTwice();
+        medium.SetValues("garbage");
+        medium.SetBackup(backupDamaged ? std::optional<std::string>("also garbage")
+                                       : std::nullopt);
+        Store store(medium);
+        EXPECT_FALSE(store.HasKey("Level"));
+        EXPECT_EQ(TakeTexts(LogKind::Warning).size(), 1U);
+        store.SetInt("Level", 1);
+        ASSERT_TRUE(store.Save());
+        EXPECT_EQ(medium.Backup(), backupDamaged ? std::optional<std::string>("also garbage")
+                                                 : std::nullopt);
+        EXPECT_EQ(Open()->GetInt("Level"), 1);
+    }
+}
+
+// Every byte of a small saved store is damaged in turn, each in two ways: with the top bit, which
+// no JSON text may hold outside a string, and with the lowest, which keeps the byte ASCII and
+// often printable. Then the same for the backup, with values that cannot be read at all.
+TEST_F(StoreBackupTest, AnyOneDamagedByteCostsAtMostTheValueItFallsIn) {
+    SaveTwice();
+    const std::string key = *medium.Key();
+    const std::string values = *medium.Values();
+    const std::string backup = *medium.Backup();
+    struct Tally {
+        int flips = 0;
+        int lostNothing = 0;
+        int kept = 0;
+        int lost = 0;
+        int fellBack = 0;
+    };
+    for (const bool inBackup : {false, true}) {
+        const std::string& saved = inBackup ? backup : values;
+        for (const int mask : {0x80, 0x01}) {
+            const std::string which = std::string(inBackup ? "backup" : "values") +
+                                      (mask == 0x80 ? "_top_bit" : "_low_bit");
+            SCOPED_TRACE(which);
+            Tally tally;
+            for (std::size_t at = 0; at < saved.size(); ++at) {
+                std::string damaged = saved;
+                damaged[at] = static_cast<char>(damaged[at] ^ mask);
+                medium.SetValues(inBackup ? std::string("unreadable") : damaged);
+                medium.SetBackup(inBackup ? damaged : backup);
+                const Store store(medium);
+                ExpectQuietAboutSecrets(key);
+
+                ++tally.flips;
+                const Sample& expected = inBackup ? kPrevious : kLatest;
+                if (!inBackup && kPrevious.Matches(store) == 4) {
+                    ++tally.fellBack;
+                    continue;
+                }
+                const int kept = expected.Matches(store);
+                const int absent = 4 - static_cast<int>(store.HasKey("Level")) -
+                                   static_cast<int>(store.HasKey("Rewind")) -
+                                   static_cast<int>(store.HasKey("isSoundOn")) -
+                                   static_cast<int>(store.HasKey("dataCreatePlayerObscured"));
+                EXPECT_GE(kept, 3) << "byte " << at << " of\n" << saved;
+                EXPECT_EQ(kept + absent, 4) << "byte " << at << ": a value read wrong";
+                tally.lostNothing += kept == 4 ? 1 : 0;
+                tally.kept += kept;
+                tally.lost += 4 - kept;
+            }
+            RecordProperty(which + "_flips", tally.flips);
+            RecordProperty(which + "_flips_losing_nothing", tally.lostNothing);
+            RecordProperty(which + "_values_kept", tally.kept);
+            RecordProperty(which + "_values_lost", tally.lost);
+            RecordProperty(which + "_fell_back", tally.fellBack);
+        }
+    }
+}
+
+TEST_F(StoreTest, TwoFirstRunsOnOneMediumEndUpWithOneKey) {
+    Store first(medium);
+    Store second(medium);
+    first.SetInt("Level", 1);
+    ASSERT_TRUE(first.Save());
+    second.SetInt("Level", 2);
+    ASSERT_TRUE(second.Save());
+    first.SetInt("Rewind", 4);
+    ASSERT_TRUE(first.Save());
+    EXPECT_EQ(medium.Calls(Op::WriteKey), 1);
+
+    const auto store = Open();
+    EXPECT_EQ(store->GetInt("Level"), 1);
+    EXPECT_EQ(store->GetInt("Rewind"), 4);
+    EXPECT_TRUE(Log::Take().empty());
 }
 
 }  // namespace

@@ -1,0 +1,113 @@
+// The store's saved document: written one entry a line, read whole or entry by entry.
+#include "platform/store/store_document.hpp"
+
+#include <cstdint>
+#include <utility>
+
+namespace platform {
+namespace {
+
+using nlohmann::json;
+
+constexpr std::string_view kFormat = "store";
+constexpr int kVersion = 1;
+// How every document begins, up to its version number.
+constexpr std::string_view kHead = R"({"format":"store","version":)";
+// How every entry begins: its first member is "key", or "key_hex" for a key that is not UTF-8.
+constexpr std::string_view kEntryStart = R"({"key)";
+
+// One past the entry's closing brace: the first brace outside a string, since an entry holds no
+// nested objects. npos when the span has none.
+std::size_t EntryEnd(std::string_view span) {
+    bool inString = false;
+    for (std::size_t i = 0; i < span.size(); ++i) {
+        const char c = span[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '}') {
+            return i + 1;
+        }
+    }
+    return std::string_view::npos;
+}
+
+// Only a version above this build's can have been written on purpose; any other is damage.
+bool IsLaterVersion(const json& version) {
+    return (version.is_number_unsigned() && version.get<std::uint64_t>() > kVersion) ||
+           (version.is_number_integer() && version.get<std::int64_t>() > kVersion);
+}
+
+// The version named by the head of a document that did not parse, while the head is legible.
+json HeadVersion(std::string_view bytes) {
+    if (!bytes.starts_with(kHead)) return json();
+    bytes.remove_prefix(kHead.size());
+    const std::size_t end = bytes.find_first_not_of("0123456789");
+    if (end == 0 || end == std::string_view::npos || (bytes[end] != ',' && bytes[end] != '}')) {
+        return json();
+    }
+    return json::parse(bytes.substr(0, end), nullptr, /*allow_exceptions=*/false);
+}
+
+void SearchEntries(std::string_view bytes, StoreDocument& document) {
+    std::vector<std::size_t> starts;
+    for (std::size_t at = bytes.find(kEntryStart); at != std::string_view::npos;
+         at = bytes.find(kEntryStart, at + 1)) {
+        starts.push_back(at);
+    }
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        const std::size_t next = i + 1 < starts.size() ? starts[i + 1] : bytes.size();
+        const std::string_view span = bytes.substr(starts[i], next - starts[i]);
+        const std::size_t end = EntryEnd(span);
+        json entry = end == std::string_view::npos
+                         ? json(json::value_t::discarded)
+                         : json::parse(span.substr(0, end), nullptr, /*allow_exceptions=*/false);
+        if (entry.is_object()) {
+            document.entries.push_back(std::move(entry));
+        } else {
+            ++document.unreadable;
+        }
+    }
+}
+
+}  // namespace
+
+std::string WriteStoreDocument(const std::vector<nlohmann::ordered_json>& entries) {
+    std::string text(kHead);
+    text += std::to_string(kVersion) + R"(,"values":[)";
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        text += '\n';
+        text += entries[i].dump();
+        if (i + 1 < entries.size()) text += ',';
+    }
+    text += "\n]}\n";
+    return text;
+}
+
+StoreDocument ReadStoreDocument(std::string_view bytes) {
+    StoreDocument document;
+    const json whole = json::parse(bytes, nullptr, /*allow_exceptions=*/false);
+    json version = HeadVersion(bytes);
+    if (whole.is_object() && whole.value("format", json()) == kFormat) {
+        version = whole.value("version", json());
+        const auto values = whole.find("values");
+        if (version == kVersion && values != whole.end() && values->is_array()) {
+            document.entries.assign(values->begin(), values->end());
+            return document;
+        }
+    }
+    if (IsLaterVersion(version)) {
+        document.damage = "a version this build does not read";
+        return document;
+    }
+    document.damage = whole.is_discarded() ? "not JSON" : "not a saved store";
+    SearchEntries(bytes, document);
+    return document;
+}
+
+}  // namespace platform
