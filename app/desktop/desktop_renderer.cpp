@@ -1,8 +1,6 @@
 // The draw list in the window: positions become window pixels, SVGs become textures.
 #include "app/desktop/desktop_renderer.hpp"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -37,14 +35,6 @@ SDL_Color PixelAt(SDL_Surface* s, int x, int y) {
     SDL_GetRGBA(value, s->format, &c.r, &c.g, &c.b, &c.a);
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
     return c;
-}
-
-// The rectangle of a w×h picture fitted uniformly and centred in the box.
-SDL_FRect Fit(int w, int h, SDL_FRect box) {
-    if (w <= 0 || h <= 0) return box;
-    const float k = std::min(box.w / static_cast<float>(w), box.h / static_cast<float>(h));
-    const float fw = w * k, fh = h * k;
-    return {box.x + (box.w - fw) / 2, box.y + (box.h - fh) / 2, fw, fh};
 }
 
 void Release(SDL_Texture* t) {
@@ -92,44 +82,49 @@ std::optional<platform::Vector2> DesktopRenderer::StagePoint(float x, float y) c
     return platform::Vector2{sx, kStageH - sy};
 }
 
-const std::string* DesktopRenderer::Svg(const std::string& name) {
+platform::Vector2 DesktopRenderer::OutputPoint(platform::Vector2 stage) const {
+    return {DevX(stage.x), DevY(kStageH - stage.y)};
+}
+
+const SvgPicture* DesktopRenderer::Svg(const std::string& name) {
     auto it = svgs_.find(name);
     if (it == svgs_.end()) {
-        std::optional<std::string> bytes;
+        std::unique_ptr<SvgPicture> picture;
         std::ifstream in(art_ / (name + ".svg"), std::ios::binary);
         if (in) {
             std::ostringstream s;
             s << in.rdbuf();
-            bytes = s.str();
+            try {
+                picture = std::make_unique<SvgPicture>(s.str());
+            } catch (const std::exception& e) {
+                platform::Log::Warning("picture did not load: " + name + ": " + e.what());
+            }
         } else {
             platform::Log::Warning("no picture named " + name);
         }
-        it = svgs_.emplace(name, std::move(bytes)).first;
+        it = svgs_.emplace(name, std::move(picture)).first;
     }
-    return it->second ? &*it->second : nullptr;
+    return it->second.get();
 }
 
-const DesktopRenderer::Picture& DesktopRenderer::Rasterise(const std::string& name, int w, int h) {
+const DesktopRenderer::Picture& DesktopRenderer::Rasterise(const std::string& name, int w, int h, RasterFit fit) {
     w = std::max(1, w);
     h = std::max(1, h);
-    const std::string key = name + '|' + std::to_string(w) + '|' + std::to_string(h);
+    const std::string key = name + '|' + std::to_string(w) + '|' + std::to_string(h) + (fit == RasterFit::Bleed ? "|b" : "");
     auto it = pictures_.find(key);
     if (it == pictures_.end()) {
         Picture p;
-        if (const std::string* svg = Svg(name)) {
-            SDL_RWops* rw = SDL_RWFromConstMem(svg->data(), static_cast<int>(svg->size()));
-            SDL_Surface* surface = rw != nullptr ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
-            if (rw != nullptr) SDL_RWclose(rw);
-            if (surface == nullptr) {
-                platform::Log::Warning("picture did not load: " + name + ": " + IMG_GetError());
-            } else {
+        if (const SvgPicture* svg = Svg(name)) {
+            try {
+                const SurfacePtr surface = svg->Raster(w, h, fit);
                 p.w = surface->w;
                 p.h = surface->h;
-                p.top = PixelAt(surface, surface->w / 2, 0);
-                p.bottom = PixelAt(surface, surface->w / 2, surface->h - 1);
-                p.texture = SDL_CreateTextureFromSurface(sdl_, surface);
-                SDL_FreeSurface(surface);
+                p.top = PixelAt(surface.get(), surface->w / 2, 0);
+                p.bottom = PixelAt(surface.get(), surface->w / 2, surface->h - 1);
+                p.texture = SDL_CreateTextureFromSurface(sdl_, surface.get());
                 if (p.texture != nullptr) SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);
+            } catch (const std::exception& e) {
+                platform::Log::Warning("picture not drawn: " + name + ": " + e.what());
             }
         }
         it = pictures_.emplace(key, p).first;
@@ -165,6 +160,12 @@ const DesktopRenderer::Text& DesktopRenderer::Lines(const std::string& text, int
     out.outline = std::max(1, static_cast<int>(std::lround(std::max(2.0f, px * 0.2f) / 2)));
     TTF_Font* font = Font(px);
     if (font != nullptr) {
+        // The browser's middle is that of the em box, whose ascent and descent are the font's
+        // in proportion, scaled to add up to the em.
+        const int ascent = TTF_FontAscent(font), descent = -TTF_FontDescent(font);
+        out.ascent = ascent;
+        if (ascent + descent > 0)
+            out.baseline = static_cast<float>(px) * static_cast<float>(ascent - descent) / static_cast<float>(2 * (ascent + descent));
         // A text wider than its box wraps at spaces.
         std::vector<std::string> lines;
         std::string line;
@@ -230,10 +231,10 @@ void DesktopRenderer::ForgetUnused() {
 void DesktopRenderer::DrawPicture(const std::string& name, float x, float y, float w, float h, float alpha) {
     const float x0 = std::round(DevX(x - w / 2)), y0 = std::round(DevY(y - h / 2));
     const float pw = std::round(DevX(x + w / 2)) - x0, ph = std::round(DevY(y + h / 2)) - y0;
+    // Rasterised uniformly fitted and centred: a picture never stretches out of its drawn shape.
     const Picture& p = Rasterise(name, static_cast<int>(pw), static_cast<int>(ph));
     if (p.texture == nullptr) return;
-    // Uniformly fitted and centred: a picture never stretches out of its drawn shape.
-    const SDL_FRect dst = Fit(p.w, p.h, {x0, y0, pw, ph});
+    const SDL_FRect dst{x0, y0, pw, ph};
     SDL_SetTextureAlphaMod(p.texture, Alpha(alpha));
     SDL_RenderCopyF(sdl_, p.texture, nullptr, &dst);
 }
@@ -241,7 +242,7 @@ void DesktopRenderer::DrawPicture(const std::string& name, float x, float y, flo
 void DesktopRenderer::DrawBackdrop(const std::string& name, float x, float y, float w, float h, float alpha) {
     const float x0 = std::round(DevX(x - w / 2)), y0 = std::round(DevY(y - h / 2));
     const float x1 = std::round(DevX(x + w / 2)), y1 = std::round(DevY(y + h / 2));
-    const Picture& p = Rasterise(name, static_cast<int>(x1 - x0), static_cast<int>(y1 - y0));
+    const Picture& p = Rasterise(name, static_cast<int>(x1 - x0), static_cast<int>(y1 - y0), RasterFit::Bleed);
     if (p.texture == nullptr || p.w < 3 || p.h < 3) return;
     const Uint8 a = Alpha(alpha);
     SDL_SetTextureAlphaMod(p.texture, a);
@@ -286,9 +287,9 @@ void DesktopRenderer::DrawFigure(const std::string& skin, const std::string& ani
     const double angle = static_cast<double>(p.rot * kRadToDeg);
     auto layer = [&](const Picture& pic, float lift) {
         if (pic.texture == nullptr) return;
-        const SDL_FRect fit = Fit(pic.w, pic.h, {-W / 2, -H + lift, W, H});
-        const SDL_FRect dst{px + fit.x * p.sx, py + fit.y * p.sy, fit.w * p.sx, fit.h * p.sy};
-        const SDL_FPoint centre{-fit.x * p.sx, -fit.y * p.sy};
+        const SDL_FRect box{-W / 2, -H + lift, W, H};
+        const SDL_FRect dst{px + box.x * p.sx, py + box.y * p.sy, box.w * p.sx, box.h * p.sy};
+        const SDL_FPoint centre{-box.x * p.sx, -box.y * p.sy};
         SDL_SetTextureAlphaMod(pic.texture, Alpha(alpha));
         SDL_RenderCopyExF(sdl_, pic.texture, nullptr, &dst, angle, &centre, SDL_FLIP_NONE);
     };
@@ -315,7 +316,7 @@ void DesktopRenderer::DrawBurst(float x, float y, float w, float h, float alpha,
         const float z = w * size * (1 - 0.45f * u) * scale_;
         const Picture& pic = Rasterise(kSparks[i % 3], pw, pw);
         if (pic.texture == nullptr) continue;
-        const SDL_FRect dst = Fit(pic.w, pic.h, {DevX(sx) - z / 2, DevY(sy) - z / 2, z, z});
+        const SDL_FRect dst{DevX(sx) - z / 2, DevY(sy) - z / 2, z, z};
         SDL_SetTextureAlphaMod(pic.texture, Alpha(alpha));
         SDL_RenderCopyExF(sdl_, pic.texture, nullptr, &dst, static_cast<double>(spin * t * kRadToDeg), nullptr,
                           SDL_FLIP_NONE);
@@ -329,15 +330,16 @@ void DesktopRenderer::DrawText(const std::string& text, float x, float y, float 
     const float cx = DevX(x);
     float cy = DevY(y) - (static_cast<float>(t.lines.size()) - 1) * t.lineHeight / 2;
     for (const TextLine& l : t.lines) {
+        // The outline's surface is the fill's grown by the outline on every side.
+        const float top = std::round(cy + t.baseline) - static_cast<float>(t.ascent);
         if (l.outline != nullptr) {
-            const SDL_FRect dst{std::round(cx - l.ow / 2.0f), std::round(cy - l.oh / 2.0f),
+            const SDL_FRect dst{std::round(cx - l.ow / 2.0f), top - static_cast<float>(t.outline),
                                 static_cast<float>(l.ow), static_cast<float>(l.oh)};
             SDL_SetTextureAlphaMod(l.outline, a);
             SDL_RenderCopyF(sdl_, l.outline, nullptr, &dst);
         }
         if (l.fill != nullptr) {
-            const SDL_FRect dst{std::round(cx - l.fw / 2.0f), std::round(cy - l.fh / 2.0f),
-                                static_cast<float>(l.fw), static_cast<float>(l.fh)};
+            const SDL_FRect dst{std::round(cx - l.fw / 2.0f), top, static_cast<float>(l.fw), static_cast<float>(l.fh)};
             SDL_SetTextureAlphaMod(l.fill, a);
             SDL_RenderCopyF(sdl_, l.fill, nullptr, &dst);
         }

@@ -6,11 +6,13 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "app/desktop/svg_raster.hpp"
 #include "platform/draw/draw_list.hpp"
 #include "platform/core/engine.hpp"
 
@@ -18,7 +20,9 @@ namespace desktop {
 
 // The stage is the engine's 1080×1920 portrait design, scaled to fit the window's pixels and
 // centred; backdrops are carried on to the window's edges so that no bars show. Every picture
-// is rasterised from its SVG at the pixel size it takes, and kept while it is in use.
+// is rasterised from its SVG by librsvg at the pixel size it takes, and kept while it is in use:
+// the same sizes, fits and layers as the browser's painter (app/web/site/app.js), so that both
+// show the same frame.
 class DesktopRenderer : public platform::Renderer {
 public:
     DesktopRenderer(SDL_Renderer* sdl, platform::Engine& engine, std::filesystem::path artFolder,
@@ -32,6 +36,9 @@ public:
     // A point in the window's output pixels (top-left origin) as stage pixels with the engine's
     // origin at the bottom-left, or nothing when it is outside the stage.
     std::optional<platform::Vector2> StagePoint(float x, float y) const;
+    // The other way: a stage point (origin bottom-left) in the window's output pixels. Valid
+    // once a frame has been drawn.
+    platform::Vector2 OutputPoint(platform::Vector2 stage) const;
 
 private:
     struct Picture {
@@ -49,12 +56,16 @@ private:
         std::vector<TextLine> lines;
         float lineHeight = 0;
         int outline = 0;
+        // A line's letters sit `baseline` pixels below the middle of the line, as the browser's
+        // middle baseline puts them; the rendered surfaces have theirs `ascent` below their top.
+        float baseline = 0;
+        int ascent = 0;
         long used = 0;
     };
 
     void Layout();
-    const Picture& Rasterise(const std::string& name, int w, int h);
-    const std::string* Svg(const std::string& name);
+    const Picture& Rasterise(const std::string& name, int w, int h, RasterFit fit = RasterFit::Centred);
+    const SvgPicture* Svg(const std::string& name);
     TTF_Font* Font(int px);
     const Text& Lines(const std::string& text, int px, float maxWidth);
     void ForgetUnused();
@@ -76,7 +87,7 @@ private:
     int outW_ = 0, outH_ = 0;
     float scale_ = 1, left_ = 0, top_ = 0;
     long frame_ = 0;
-    std::unordered_map<std::string, std::optional<std::string>> svgs_;
+    std::unordered_map<std::string, std::unique_ptr<SvgPicture>> svgs_;  // nullptr: missing or broken
     std::unordered_map<std::string, Picture> pictures_;
     std::unordered_map<std::string, Text> texts_;
     std::map<int, TTF_Font*> fonts_;

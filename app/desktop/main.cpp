@@ -1,11 +1,12 @@
 // The desktop entry point: one run of the game in an SDL window, until the window closes.
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <random>
@@ -14,8 +15,11 @@
 
 #include "app/desktop/desktop_renderer.hpp"
 #include "app/desktop/desktop_services.hpp"
+#include "app/desktop/event_script.hpp"
+#include "app/desktop/screenshot.hpp"
 #include "game/levels/level_table_loader.hpp"
 #include "game/scene/gameplay_scene.hpp"
+#include "game/scene/state_report.hpp"
 #include "platform/text/content.hpp"
 #include "platform/core/log.hpp"
 #include "platform/native/file_medium.hpp"
@@ -31,6 +35,7 @@ constexpr double kFixedFrame = 1.0 / 60;
 struct Options {
     std::optional<long> frames;  // stop after this many frames, each a fixed 1/60 s
     std::optional<std::string> screenshot;
+    std::optional<std::vector<desktop::ScriptStep>> script;
     std::optional<std::filesystem::path> store;
     std::filesystem::path assets = MIMLET_ASSETS_DIR;
     int width = 540, height = 960;
@@ -40,10 +45,13 @@ struct Options {
 void Usage() {
     std::fputs(
         "usage: mimlet-desktop [--size WxH] [--store FILE] [--assets DIR] [--seed N]\n"
-        "                      [--frames N] [--screenshot FILE.png]\n"
+        "                      [--frames N] [--screenshot FILE.png] [--script FILE]\n"
         "  --frames N       run N frames of 1/60 s each as fast as possible, then quit\n"
         "  --screenshot F   save the window as a PNG after the last frame (with --frames), or each\n"
-        "                   time F12 is pressed\n",
+        "                   time F12 is pressed\n"
+        "  --script FILE    for tests: play FILE's clicks and waits into the window, in frames of\n"
+        "                   1/60 s as fast as possible; one command a line:\n"
+        "                     tap I | wait SECONDS | state | screenshot FILE.png | quit\n",
         stderr);
 }
 
@@ -71,6 +79,18 @@ std::optional<Options> Parse(int argc, char** argv) {
             o.frames = n;
         } else if (a == "--screenshot") {
             o.screenshot = v;
+        } else if (a == "--script") {
+            std::ifstream in(v);
+            if (!in) {
+                std::fprintf(stderr, "no script %s\n", v.c_str());
+                return std::nullopt;
+            }
+            try {
+                o.script = desktop::ParseScript(in);
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "%s: %s\n", v.c_str(), e.what());
+                return std::nullopt;
+            }
         } else if (a == "--store") {
             o.store = v;
         } else if (a == "--assets") {
@@ -96,32 +116,19 @@ std::optional<Options> Parse(int argc, char** argv) {
     return o;
 }
 
-bool SaveScreenshot(SDL_Renderer* renderer, const std::string& path) {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer, &w, &h);
-    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (shot == nullptr) return false;
-    bool ok = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0 &&
-              IMG_SavePNG(shot, path.c_str()) == 0;
-    if (!ok) std::fprintf(stderr, "screenshot not saved: %s\n", SDL_GetError());
-    SDL_FreeSurface(shot);
-    return ok;
-}
-
 // Window points (mouse and touch) are not always the renderer's pixels: high-density screens
-// have more pixels than points.
-platform::Vector2 OutputPixels(SDL_Window* window, SDL_Renderer* renderer, float x, float y) {
+// have more pixels than points. The renderer's pixels per window point, across and down.
+platform::Vector2 PixelsPerPoint(SDL_Window* window, SDL_Renderer* renderer) {
     int ww = 1, wh = 1, ow = 1, oh = 1;
     SDL_GetWindowSize(window, &ww, &wh);
     SDL_GetRendererOutputSize(renderer, &ow, &oh);
-    return {x * static_cast<float>(ow) / static_cast<float>(std::max(ww, 1)),
-            y * static_cast<float>(oh) / static_cast<float>(std::max(wh, 1))};
+    return {static_cast<float>(std::max(ow, 1)) / static_cast<float>(std::max(ww, 1)),
+            static_cast<float>(std::max(oh, 1)) / static_cast<float>(std::max(wh, 1))};
 }
 
 struct SdlLibraries {
-    bool video = false, ttf = false, image = false;
+    bool video = false, ttf = false;
     ~SdlLibraries() {
-        if (image) IMG_Quit();
         if (ttf) TTF_Quit();
         if (video) SDL_Quit();
     }
@@ -145,8 +152,6 @@ int Run(const Options& options) {
         return 1;
     }
     libs.ttf = true;
-    IMG_Init(IMG_INIT_PNG);
-    libs.image = true;
 
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     // A tap on a touch screen arrives as a finger event; its copy as a mouse click is not wanted.
@@ -159,8 +164,10 @@ int Run(const Options& options) {
         return 1;
     }
     SDL_SetWindowMinimumSize(window, 180, 320);
-    // Frames are paced by the display, except in a timed run, which goes as fast as it can.
-    const Uint32 flags = options.frames ? SDL_RENDERER_ACCELERATED : SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
+    // Frames are paced by the display, except in a timed or scripted run, which goes as fast as
+    // it can.
+    const bool timed = options.frames || options.script;
+    const Uint32 flags = timed ? SDL_RENDERER_ACCELERATED : SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
     SDL_Renderer* sdl = SDL_CreateRenderer(window, -1, flags);
     if (sdl == nullptr) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (sdl == nullptr) {
@@ -210,9 +217,23 @@ int Run(const Options& options) {
             engine.Pause(p);
         };
         auto press = [&](float x, float y) {
-            const platform::Vector2 out = OutputPixels(window, sdl, x, y);
-            if (auto stage = renderer.StagePoint(out.x, out.y)) engine.Press(stage->x, stage->y);
+            const platform::Vector2 k = PixelsPerPoint(window, sdl);
+            if (auto stage = renderer.StagePoint(x * k.x, y * k.y)) engine.Press(stage->x, stage->y);
         };
+        std::optional<desktop::ScriptPlayer> script;
+        if (options.script) {
+            desktop::ScriptPlayer::Hooks hooks;
+            // The box's centre as the engine places it, where a player would click.
+            hooks.boxPoint = [&](int box) -> std::optional<platform::Vector2> {
+                const auto stage = game::BoxScreenPoint(engine, box);
+                if (!stage) return std::nullopt;
+                const platform::Vector2 out = renderer.OutputPoint(*stage), k = PixelsPerPoint(window, sdl);
+                return platform::Vector2{out.x / k.x, out.y / k.y};
+            };
+            hooks.printState = [&] { std::cout << game::StateReport(engine).dump() << std::endl; };
+            hooks.screenshot = [&](const std::string& file) { return desktop::SaveScreenshot(sdl, file); };
+            script.emplace(*options.script, SDL_GetWindowID(window), std::move(hooks));
+        }
 
         Uint64 last = SDL_GetPerformanceCounter();
         const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -250,8 +271,14 @@ int Run(const Options& options) {
             engine.Tick(frame == 0 ? 0 : dt);
             // Read before the present: afterwards the frame's pixels are no longer defined.
             if (options.screenshot && (shotWanted || frame == lastFrame)) {
-                SaveScreenshot(sdl, *options.screenshot);
+                desktop::SaveScreenshot(sdl, *options.screenshot);
                 shotWanted = false;
+            }
+            const bool scripted = script && !script->Done();
+            if (scripted && !script->AfterFrame()) {
+                status = 1;
+                engine.Quit();
+                break;
             }
             SDL_RenderPresent(sdl);
             if (frame == lastFrame) {
@@ -259,8 +286,9 @@ int Run(const Options& options) {
                 break;
             }
 
-            if (options.frames) {
+            if (options.frames || scripted) {
                 dt = kFixedFrame;
+                last = SDL_GetPerformanceCounter();
                 continue;
             }
             Uint64 now = SDL_GetPerformanceCounter();
