@@ -51,7 +51,7 @@ for (const size of [192, 512])
   execFileSync('rsvg-convert', ['-w', String(size), '-h', String(size), '-o', path.join(outDir, `icon-${size}.png`), icon]);
 
 // The font, cut down to the characters the game writes. The licence stays in the font's names.
-execFileSync('pyftsubset', [FONT, '--unicodes=U+0020-007E,U+00A0,U+2019,U+2026', '--flavor=woff2',
+execFileSync('pyftsubset', [FONT, '--unicodes=U+0020-007E,U+00A0,U+00B7,U+2019,U+2026', '--flavor=woff2',
   '--layout-features=kern,liga', '--name-IDs=*', `--output-file=${path.join(outDir, 'font.woff2')}`]);
 
 // The worker's list is every file above; its version is their hash, so any change makes a new one.

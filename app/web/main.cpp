@@ -6,7 +6,14 @@
 #include <random>
 #include <string>
 
+#include <chrono>
+#include <vector>
+
 #include "app/web/web_renderer.hpp"
+#include "game/assist/board_analysis.hpp"
+#include "game/levels/deal.hpp"
+#include "platform/core/random.hpp"
+#include "platform/text/json.hpp"
 #include "app/web/web_services.hpp"
 #include "game/levels/level_table_loader.hpp"
 #include "game/scene/gameplay_scene.hpp"
@@ -133,6 +140,43 @@ EMSCRIPTEN_KEEPALIVE int mimlet_button_point(const char* name, float* out) {
     out[0] = p.x;
     out[1] = p.y;
     return 1;
+}
+
+// The solver's work at the player's side timed in this very WebAssembly, on `deals` seeded
+// rule-level deals: the proof and par of each build, and from every position along an optimal
+// win the after-move check and the hint with a piece lifted where no optimal move starts.
+// Milliseconds as JSON {"build":[...],"check":[...],"hint":[...]}; valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* mimlet_assist_timings(int deals) {
+    using Clock = std::chrono::steady_clock;
+    const auto ms = [](Clock::time_point since) {
+        return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
+    };
+    static std::string out;
+    std::vector<double> build, check, hint;
+    platform::Random random(2026);
+    for (int d = 0; d < deals; ++d) {
+        auto t = Clock::now();
+        const game::ProvenDeal deal = game::DealWinnable(11, 9, 9, 4, random);
+        build.push_back(ms(t));
+        game::Puzzle board = game::PuzzleOfLayout(game::DealToLayout(deal.list, 11, 9, 4), 4, 9);
+        for (;;) {
+            t = Clock::now();
+            const game::BoardAnalysis a = game::Analyse(board);
+            check.push_back(ms(t));
+            if (!a.best) break;
+            int lifted = -1;
+            for (int from = 0; from < static_cast<int>(board.boxes.size()) && lifted < 0; ++from)
+                if (from != a.best->from && !board.boxes[static_cast<std::size_t>(from)].empty())
+                    lifted = from;
+            t = Clock::now();
+            const game::BoardAnalysis again = game::Analyse(board);
+            if (lifted >= 0 && again.movesLeft) game::OptimalMoveFrom(board, lifted, *again.movesLeft);
+            hint.push_back(ms(t));
+            board = game::AfterMove(board, *a.best);
+        }
+    }
+    out = platform::Json{{"build", build}, {"check", check}, {"hint", hint}}.dump();
+    return out.c_str();
 }
 
 }  // extern "C"

@@ -1,6 +1,7 @@
 // The play controller: selection, moves recorded, undo, the extra box, winning and replay.
 #include "game/board/game_play_controller.hpp"
 
+#include "game/assist/board_analysis.hpp"
 #include "game/board/box.hpp"
 #include "game/flow/game_manager.hpp"
 #include "game/levels/data_controller.hpp"
@@ -37,6 +38,7 @@ bool GamePlayController::isCancelHandle() const {
 
 void GamePlayController::SaveLastMove() {
     movementSaveStack.Push(Movement(currentBox, selectedBox, selectedMimlet));
+    ++movesMade;
 }
 
 void GamePlayController::ResetPeeking() {
@@ -81,6 +83,8 @@ void GamePlayController::AddOneBox() {
 
 void GamePlayController::Winning() {
     if (!isWinning()) return;
+    lastStars = StarsFor(movesMade, DataController->par);
+    platform::Deref(GUIManager::Instance()).ShowResult(movesMade, DataController->par, lastStars);
     ResetAndUpdateGameManager();
     toolkit::Extensions::StartDelayMethod(this, kWinDelay, [this] { DespawnBoard(); });
     if (isGetToDestinationLevel())

@@ -9,6 +9,7 @@ namespace game {
 
 class Box;
 class DataController;
+class PlayCoach;
 class GraphicController;
 class Mimlet;
 
@@ -28,6 +29,12 @@ public:
 
     bool IsPeeking() const { return isPeeking; }
     void IsPeeking(bool value) { isPeeking = value; }
+
+    // Drops carried out on this board since it was built; an undo takes none back.
+    int movesMade = 0;
+    // The stars of the last win, 0 before any.
+    int lastStars = 0;
+    platform::Ref<PlayCoach> coach;
 
     platform::Ref<Box> currentBox;
     platform::Ref<Box> selectedBox;

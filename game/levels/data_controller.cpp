@@ -12,6 +12,7 @@
 #include "game/levels/graphic_controller.hpp"
 #include "game/presentation/mimlet.hpp"
 #include "platform/core/engine.hpp"
+#include "platform/core/log.hpp"
 #include "toolkit/game_helper.hpp"
 
 namespace game {
@@ -38,6 +39,9 @@ void DataController::LoadMap() {
     // a replay pressed in the frame between the rating panel and the winning panel is not,
     // and the next level would then be dealt beside a board that still takes pieces.
     if (gpc->BoardShowing()) gpc->DespawnBoard();
+    gpc->movesMade = 0;
+    redeals = 0;
+    par.reset();
     GameController& gc = *GameController::Ins;
     if (gc.isTutorialLevel)
         gc.SetupTutorial();
@@ -92,6 +96,10 @@ void DataController::GenarateDataMap() {
         listCols.push_back(std::move(colours));
     }
     p.GraphicController->SetUp(listCols);
+    SolveLimits limits;
+    limits.maxStates = kDealProofStates;
+    const SolveResult least = Solve(PuzzleOfLayout(listCols, p.maxValueCols, p.maxCols), limits);
+    if (least.solvability == Solvability::Solvable) par = least.minMoves;
 }
 
 void DataController::GenarateRandomDataMap() {
@@ -117,7 +125,16 @@ void DataController::GenarateRandomMap() {
 }
 
 void DataController::setUpRandomList() {
-    randomList = DealRandomList(gpc->maxCols, gpc->numberColors, gpc->maxValueCols, engine().random());
+    // Every dealt board can be won as dealt: one that cannot is dealt again.
+    ProvenDeal deal = DealWinnable(gpc->numberCols, gpc->maxCols, gpc->numberColors,
+                                   gpc->maxValueCols, engine().random());
+    randomList = std::move(deal.list);
+    redeals = deal.redeals;
+    par = deal.par;
+    if (!par)
+        platform::Log::Warning("Level " + std::to_string(GameManager::Instance()->currentLevel + 1) +
+                               ": no deal proven winnable in " + std::to_string(kMaxRedeals + 1) +
+                               " deals; the last one stands");
 }
 
 bool DataController::availableRandomList() const {

@@ -1,6 +1,8 @@
 // The level builder: picks the level's generator, deals the pieces and places the boxes.
 #pragma once
 
+#include <optional>
+
 #include <vector>
 
 #include "platform/scene/game_object.hpp"
@@ -27,6 +29,10 @@ public:
     platform::Ref<platform::GameObject> testCubesHolder;
     float cubeSize = 0.35f;
     std::vector<int> randomList;
+    // How often the board being built was dealt again before one could be won as dealt.
+    int redeals = 0;
+    // The least moves that win the board as built, with no extra box; empty when unknown.
+    std::optional<int> par;
 
     void Start() override;
 

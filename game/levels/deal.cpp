@@ -71,4 +71,31 @@ std::vector<platform::Stack<int>> DealToLayout(const std::vector<int>& list, int
 
 std::vector<int> SlotsOf(const platform::Stack<int>& stack) { return {stack.begin(), stack.end()}; }
 
+Puzzle PuzzleOfLayout(const std::vector<platform::Stack<int>>& layout, int capacity,
+                      int toComplete) {
+    Puzzle p;
+    p.capacity = capacity;
+    p.boxesToComplete = toComplete;
+    for (const auto& stack : layout) p.boxes.push_back(SlotsOf(stack));
+    return p;
+}
+
+ProvenDeal DealWinnable(int numberCols, int F, int C, int m, platform::Random& random,
+                        int maxRedeals) {
+    SolveLimits limits;
+    limits.maxStates = kDealProofStates;
+    ProvenDeal deal;
+    for (;;) {
+        deal.list = DealRandomList(F, C, m, random);
+        const Puzzle board = PuzzleOfLayout(DealToLayout(deal.list, numberCols, F, m), m, F);
+        const SolveResult proof = Solve(board, limits);
+        if (proof.solvability == Solvability::Solvable) {
+            deal.par = proof.minMoves;
+            return deal;
+        }
+        if (deal.redeals == maxRedeals) return deal;
+        ++deal.redeals;
+    }
+}
+
 }  // namespace game

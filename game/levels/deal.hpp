@@ -1,8 +1,11 @@
 // The random deal of the dealt levels, as pure functions: the builder and the level checker share it.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <vector>
 
+#include "game/levels/solver.hpp"
 #include "platform/core/random.hpp"
 #include "platform/core/stack.hpp"
 
@@ -30,5 +33,31 @@ std::vector<platform::Stack<int>> DealToLayout(const std::vector<int>& list, int
 
 // What a box filled from `stack` shows, bottom slot first: the stack read from its top down.
 std::vector<int> SlotsOf(const platform::Stack<int>& stack);
+
+// The board a layout makes, as the solver reads it: `toComplete` done boxes win.
+Puzzle PuzzleOfLayout(const std::vector<platform::Stack<int>>& layout, int capacity,
+                      int toComplete);
+
+// Re-deals before the last deal stands unproven.
+inline constexpr int kMaxRedeals = 20;
+
+// The solver's bound on one proof while a level is built: a dealt board is proven in a few
+// thousand states; one that needs more is dealt again rather than holding up the frame.
+inline constexpr std::size_t kDealProofStates = 400'000;
+
+// A deal the player can win as dealt, without the extra box.
+struct ProvenDeal {
+    std::vector<int> list;  // as DealRandomList gives it
+    int redeals = 0;        // deals proven unwinnable (or unproven) and dealt again
+    // The least moves that win the board as dealt; empty when the last deal stands unproven.
+    std::optional<int> par;
+};
+
+// Deals as DealRandomList does, then proves the board winnable; a board proven unwinnable or
+// left unknown within kDealProofStates is dealt again from the same random stream, at most
+// `maxRedeals` times, after which the last deal stands. The first deal's draws are exactly
+// DealRandomList's.
+ProvenDeal DealWinnable(int numberCols, int F, int C, int m, platform::Random& random,
+                        int maxRedeals = kMaxRedeals);
 
 }  // namespace game

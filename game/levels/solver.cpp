@@ -104,6 +104,14 @@ public:
         target_ = puzzle_.boxesToComplete;
         // The win is tested only after a drop that completes a box, and the count of done boxes
         // never falls: once it has reached the target without a win, no later drop can win.
+        // A board that is won already needs no move. More done boxes than the target can never
+        // come back down to it.
+        if (target_ > 0 && doneAtStart_ == target_) {
+            SolveResult won = Finish(Solvability::Unsolvable);
+            won.solvability = Solvability::Solvable;
+            won.minMoves = 0;
+            return won;
+        }
         if (doneAtStart_ >= target_) return Finish(Solvability::Unsolvable);
         const int need = target_ - doneAtStart_;
         if (startPieces_ < need * cap_) return Finish(Solvability::Unsolvable);

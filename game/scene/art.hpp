@@ -37,6 +37,12 @@ inline constexpr const char* SoundOn = "icon_sound_on";
 inline constexpr const char* SoundOff = "icon_sound_off";
 inline constexpr const char* VibrateOn = "icon_vibrate_on";
 inline constexpr const char* VibrateOff = "icon_vibrate_off";
+inline constexpr const char* ButtonHint = "button_hint";
+inline constexpr const char* HintRing = "hint_ring";
+inline constexpr const char* HintMarker = "hint_marker";
+inline constexpr const char* PanelStuck = "panel_stuck";
+inline constexpr const char* StarOn = "star_on";
+inline constexpr const char* StarOff = "star_off";
 
 // By index: 0 is never played; then click, falling, solve, winning, wrong pick.
 inline constexpr std::array<const char*, 6> SoundClips = {"silence", "click", "falling",

@@ -1,6 +1,7 @@
 // The gameplay scene: templates, camera, anchors, controllers, tutorial overlay and the HUD.
 #include "game/scene/gameplay_scene.hpp"
 
+#include "game/assist/play_coach.hpp"
 #include "game/board/box.hpp"
 #include "game/board/game_play_controller.hpp"
 #include "game/flow/game_controller.hpp"
@@ -161,6 +162,8 @@ void GuiManagerTemplate(platform::TemplateStore& t) {
     gui.gamePlayPanel = Ref<GameObject>(&play);
     gui.levelText = Ref<platform::Text>(&AddText(t, play, "LevelText", {{540, 1790}, {600, 110}}, 72, 10));
     AddButton(t, play, "MenuButton", {{960, 1790}, {130, 130}}, art::ButtonMenu, 10, gui, &G::ActivatingMenu, "ActivatingMenu");
+    AddButton(t, play, "HintButton", {{120, 1790}, {130, 130}}, art::ButtonHint, 10, gui, &G::Hint, "Hint");
+    gui.movesText = Ref<platform::Text>(&AddText(t, play, "MovesText", {{540, 1700}, {500, 70}}, 44, 10));
     AddButton(t, play, "RewindButton", {{170, 150}, {180, 180}}, art::ButtonRewind, 10, gui, &G::Rewind, "Rewind");
     gui.rewindText = Ref<platform::Text>(&AddText(t, play, "RewindText", {{232, 212}, {70, 70}}, 40, 12));
     AddButton(t, play, "ReplayButton", {{410, 150}, {180, 180}}, art::ButtonReplay, 10, gui, &G::Replay, "Replay");
@@ -172,6 +175,17 @@ void GuiManagerTemplate(platform::TemplateStore& t) {
     GameObject& price = t.Create("PriceGO", &play);
     price.SetActive(false);
     gui.priceGO = Ref<GameObject>(&price);
+
+    // Above the board and under the caption, leaving the board free: it says the board can no
+    // longer be won, and offers the two ways back.
+    GameObject& stuck = t.Create("StuckBanner", &root);
+    AddImage(t, stuck, "Back", {{540, 1540}, {1000, 300}}, art::PanelStuck, 20);
+    AddText(t, stuck, "Message", {{395, 1540}, {600, 80}}, 30, 21).text =
+        "No way out from here: rewind or replay";
+    AddButton(t, stuck, "StuckRewindButton", {{790, 1540}, {120, 120}}, art::ButtonRewind, 21, gui, &G::Rewind, "Rewind");
+    AddButton(t, stuck, "StuckReplayButton", {{930, 1540}, {120, 120}}, art::ButtonReplay, 21, gui, &G::Replay, "Replay");
+    stuck.SetActive(false);
+    gui.stuckBanner = Ref<GameObject>(&stuck);
 
     GameObject& menu = t.Create("MenuPanel", &root);
     AddPanelBack(t, menu, {{540, 960}, {1080, 1920}}, art::PanelMenu, 30);
@@ -190,6 +204,16 @@ void GuiManagerTemplate(platform::TemplateStore& t) {
     AddPanelBack(t, winning, {{540, 960}, {1080, 1920}}, art::PanelWinning, 40);
     AddText(t, winning, "Title", {{540, 1250}, {700, 120}}, 90, 41).text = "Well sorted!";
     AddButton(t, winning, "NextButton", {{540, 800}, {420, 170}}, art::ButtonNext, 41, gui, &G::NextLevel, "NextLevel");
+    gui.resultText = Ref<platform::Text>(&AddText(t, winning, "Result", {{540, 1060}, {760, 90}}, 56, 41));
+    // Over the panel's three sockets; the side ones are smaller.
+    const platform::CanvasRect starPlaces[] = {
+        {{380, 1450}, {130, 130}}, {{540, 1490}, {176, 176}}, {{700, 1450}, {130, 130}}};
+    gui.starOn = {art::StarOn, {176, 176}};
+    gui.starOff = {art::StarOff, {176, 176}};
+    for (const platform::CanvasRect& place : starPlaces) {
+        platform::Image& star = AddImage(t, winning, "Star", place, art::StarOff, 42);
+        gui.resultStars.emplace_back(&star);
+    }
     winning.SetActive(false);
     gui.winningCanvasPanel = Ref<GameObject>(&winning);
 
@@ -293,6 +317,25 @@ void BuildGameplayScene(platform::Engine& engine, const LevelTables& tables,
     play.GraphicController = Ref<GraphicController>(&graphic);
     play.maxValueCols = SceneDesign::maxValueCols;
     play.maxBoxPerRow = SceneDesign::maxBoxPerRow;
+
+    // The hint's drawings: a ring that breathes around the box to lift from, and a marker over
+    // the box to drop on. They follow the boxes and hide between hints.
+    GameObject& ring = scene.CreateObject("HintRing");
+    auto& ringSprite = ring.AddComponent<platform::SpriteRenderer>();
+    ringSprite.sprite = {art::HintRing, {kBoxWidth * 1.25f, kBoxHeight * 1.08f}};
+    ringSprite.sortingOrder = -2;
+    ring.SetActive(false);
+    GameObject& marker = scene.CreateObject("HintMarker");
+    auto& markerSprite = marker.AddComponent<platform::SpriteRenderer>();
+    markerSprite.sprite = {art::HintMarker, {kBoxWidth * 0.8f, kBoxWidth * 0.8f}};
+    markerSprite.sortingOrder = 45;
+    marker.SetActive(false);
+    auto& coach = playObj.AddComponent<PlayCoach>();
+    coach.play = Ref<GamePlayController>(&play);
+    coach.hintRing = Ref<GameObject>(&ring);
+    coach.hintMarker = Ref<GameObject>(&marker);
+    coach.markerRise = kTopBoxY + 0.6f;
+    play.coach = Ref<PlayCoach>(&coach);
 
     // The tutorial's two points sit over the two boxes of the first level, above their tops.
     GameObject& overlay = scene.CreateObject("TutorialOverlay");

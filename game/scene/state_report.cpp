@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "game/assist/play_coach.hpp"
 #include "game/board/box.hpp"
 #include "game/board/game_play_controller.hpp"
 #include "game/flow/game_controller.hpp"
@@ -138,7 +139,8 @@ void AddInterface(Json& state, platform::Engine& engine, const GamePlayControlle
                            {"winning", gui != nullptr && Active(gui->winningCanvasPanel)},
                            {"video", gui != nullptr && Active(gui->videoGO)},
                            {"rating", rating != nullptr && Active(rating->ratingReviewPanel)},
-                           {"sorry", rating != nullptr && Active(rating->sorryReviewPanel)}};
+                           {"sorry", rating != nullptr && Active(rating->sorryReviewPanel)},
+                           {"stuck", gui != nullptr && Active(gui->stuckBanner)}};
     if (gc != nullptr && gc->tutorialHand) {
         const platform::Vector3 p = gc->tutorialHand->position();
         state["hand"] = Json{{"exists", true}, {"x", Rounded(p.x)}, {"y", Rounded(p.y)}};
@@ -185,6 +187,16 @@ platform::Json StateReport(platform::Engine& engine, ReportReads reads) {
         state["history"] = play->movementSaveStack.Count();
         state["isPeeking"] = play->IsPeeking();
         state["randomList"] = play->DataController->randomList;
+        const DataController& data = *play->DataController;
+        state["moves"] = play->movesMade;
+        state["par"] = data.par ? Json(*data.par) : Json(nullptr);
+        state["stars"] = play->lastStars;
+        state["redeals"] = data.redeals;
+        const PlayCoach* coach = play->coach.Get();
+        const auto hint = coach != nullptr ? coach->hint() : std::nullopt;
+        state["hint"] = hint ? Json{{"from", hint->from}, {"to", hint->to}} : Json(nullptr);
+        const auto winnable = coach != nullptr ? coach->winnable() : std::nullopt;
+        state["winnable"] = winnable ? Json(*winnable) : Json(nullptr);
     }
     state["isAddBox"] = gm != nullptr && gm->isAddBox;
     AddInterface(state, engine, play, reads);

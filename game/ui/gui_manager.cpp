@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "game/assist/play_coach.hpp"
 #include "game/board/game_play_controller.hpp"
 #include "game/flow/game_controller.hpp"
 #include "game/flow/game_manager.hpp"
@@ -101,6 +102,21 @@ void GUIManager::NextLevel() {
     SetDefaultGUI();
     EndWinningCanvas();
     ScenePlay().NextLevel();
+}
+
+void GUIManager::Hint() {
+    PlayClickBoxSound();
+    GamePlayController& play = ScenePlay();
+    if (play.coach) play.coach->ShowHint();
+}
+
+void GUIManager::ShowResult(int moves, std::optional<int> par, int stars) {
+    if (resultText) {
+        resultText->text = std::to_string(moves) + (moves == 1 ? " move" : " moves");
+        if (par) resultText->text += " \xC2\xB7 best " + std::to_string(*par);
+    }
+    for (std::size_t i = 0; i < resultStars.size(); ++i)
+        if (resultStars[i]) resultStars[i]->sprite = static_cast<int>(i) < stars ? starOn : starOff;
 }
 
 void GUIManager::Play(std::size_t index) { sound->PlayOneShot(soundList.at(index)); }

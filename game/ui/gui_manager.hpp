@@ -1,6 +1,7 @@
 // The HUD: caption, rewind counter, panels, the sound and vibration switches and every button.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "platform/audio/audio.hpp"
@@ -30,6 +31,14 @@ public:
     std::vector<platform::Sprite> vibrateImgSprite;
     bool isSoundTurnOn = true;
     bool canVibrate = true;
+    // The moves made, under the caption; the banner shown when the board cannot be won any more;
+    // the winning panel's line of moves and par and its three stars.
+    platform::Ref<platform::Text> movesText;
+    platform::Ref<platform::GameObject> stuckBanner;
+    platform::Ref<platform::Text> resultText;
+    std::vector<platform::Ref<platform::Image>> resultStars;
+    platform::Sprite starOn;
+    platform::Sprite starOff;
 
     // Button handlers; most begin with the click sound.
     void SetDefaultGUI();
@@ -50,6 +59,10 @@ public:
     void ActivatingWinningCanvas();
     void EndWinningCanvas();
     void NextLevel();
+    // One optimal next move, shown on the board.
+    void Hint();
+    // Fills the winning panel: "12 moves · best 10" and `stars` of its three stars.
+    void ShowResult(int moves, std::optional<int> par, int stars);
 
     // The five effects, each one shot on `sound`; silence comes from the switch's volumes.
     void PlayClickBoxSound();
@@ -62,7 +75,8 @@ public:
 
     void RemapReferences(const platform::ReferenceMap& map) override {
         map.All(gamePlayPanel, menuPanel, winningCanvasPanel, videoGO, priceGO, levelText,
-                rewindText, sound, allSound, soundImg, vibrateImg);
+                rewindText, sound, allSound, soundImg, vibrateImg, movesText, stuckBanner,
+                resultText, resultStars);
     }
 
 private:

@@ -77,6 +77,7 @@ void Engine::DeliverPresses() {
     while (!presses_.empty()) {
         const Vector2 p = presses_.front();
         presses_.pop_front();
+        ++pressesDelivered_;
         bool taken = false;
         if (interfacePress_) RunGuarded([&] { taken = interfacePress_(p); });
         if (taken) continue;

@@ -1,6 +1,7 @@
 // The engine: clocks, scene, templates, pool, input, deferred work and the frame loop.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -78,6 +79,9 @@ public:
 
     // A press at a screen point (pixels, origin bottom-left), delivered on the next frame.
     void Press(float x, float y) { presses_.push_back({x, y}); }
+    // Presses delivered so far, each counted before it reaches what it lands on: a component
+    // that compares the count across frames learns that a press came, wherever it landed.
+    std::uint64_t pressesDelivered() const { return pressesDelivered_; }
     // The interface sees every press first and says whether it took it.
     void SetInterfacePressHandler(std::function<bool(Vector2)> handler) {
         interfacePress_ = std::move(handler);
@@ -121,6 +125,7 @@ private:
     Tweens tweens_{time_.frameCount};
     Trace trace_;
     std::deque<Vector2> presses_;
+    std::uint64_t pressesDelivered_ = 0;
     std::function<bool(Vector2)> interfacePress_;
     std::vector<std::function<void(const Time&)>> frameSystems_;
     DrawList drawList_;

@@ -13,38 +13,12 @@
 #include <utility>
 #include <vector>
 
+#include "support/reference_rules.hpp"
+
 namespace game {
 namespace {
 
-using Boxes = std::vector<std::vector<int>>;
-
-bool Done(const std::vector<int>& box, int capacity) {
-    return static_cast<int>(box.size()) == capacity &&
-           std::all_of(box.begin(), box.end(), [&](int c) { return c == box.front(); });
-}
-
-int DoneCount(const Boxes& boxes, int capacity) {
-    return static_cast<int>(std::count_if(boxes.begin(), boxes.end(),
-                                          [&](const auto& b) { return Done(b, capacity); }));
-}
-
-// The tap rules as the player meets them: a done box ignores taps, an empty box gives nothing
-// to lift, and a drop needs an empty box or a box with room and the same top colour.
-bool Legal(const Boxes& boxes, int capacity, int from, int to) {
-    const int n = static_cast<int>(boxes.size());
-    if (from < 0 || from >= n || to < 0 || to >= n || from == to) return false;
-    const auto& a = boxes[from];
-    const auto& b = boxes[to];
-    if (a.empty() || Done(a, capacity) || Done(b, capacity)) return false;
-    return b.empty() || (static_cast<int>(b.size()) < capacity && b.back() == a.back());
-}
-
-// Applies one move; true when the game would declare the level won right after it.
-bool Apply(Boxes& boxes, int capacity, int target, int from, int to) {
-    boxes[to].push_back(boxes[from].back());
-    boxes[from].pop_back();
-    return Done(boxes[to], capacity) && DoneCount(boxes, capacity) == target;
-}
+using namespace reference;
 
 // Every move legal, the win on the last move and not before it.
 ::testing::AssertionResult ReplaysToWin(const Puzzle& p, const std::vector<SolveMove>& moves) {
@@ -61,28 +35,6 @@ bool Apply(Boxes& boxes, int capacity, int target, int from, int to) {
     }
     if (moves.empty()) return ::testing::AssertionFailure() << "no moves";
     return ::testing::AssertionSuccess();
-}
-
-// Plain breadth-first search over raw boards, no canonical form and no bound: the reference
-// the solver's pruning and its bound are checked against. -1 when nothing wins.
-int ReferenceMinMoves(const Puzzle& p) {
-    std::map<Boxes, int> seen{{p.boxes, 0}};
-    std::queue<Boxes> todo;
-    todo.push(p.boxes);
-    const int n = static_cast<int>(p.boxes.size());
-    while (!todo.empty()) {
-        const Boxes cur = todo.front();
-        todo.pop();
-        const int d = seen[cur];
-        for (int from = 0; from < n; ++from)
-            for (int to = 0; to < n; ++to) {
-                if (!Legal(cur, p.capacity, from, to)) continue;
-                Boxes next = cur;
-                if (Apply(next, p.capacity, p.boxesToComplete, from, to)) return d + 1;
-                if (seen.emplace(next, d + 1).second) todo.push(std::move(next));
-            }
-    }
-    return -1;
 }
 
 struct KnownCase {
@@ -109,6 +61,7 @@ TEST_P(SolverKnown, GivesTheLeastMovesOrProvesThereAreNone) {
     ASSERT_EQ(r.solvability, Solvability::Solvable);
     EXPECT_EQ(r.minMoves, c.minMoves);
     EXPECT_EQ(r.moves.size(), static_cast<std::size_t>(c.minMoves));
+    if (c.minMoves == 0) return;
     EXPECT_TRUE(ReplaysToWin(c.puzzle, r.moves));
     EXPECT_GE(r.statesExplored, 1u);
 }
@@ -120,10 +73,12 @@ INSTANTIATE_TEST_SUITE_P(
         KnownCase{"Tutorial", {{{0}, {0, 0, 0}}, 4, 1}, 1},
         // A box done from the start counts: one drop completes the second and wins.
         KnownCase{"DoneAtStartCounts", {{{0, 0}, {1}, {1}}, 2, 2}, 1},
-        // The same board with a target of one: the start already has one done box, so the next
-        // completion makes two and no later count can equal one.
-        KnownCase{"DoneAtStartPassesTarget", {{{0, 0}, {1}, {1}}, 2, 1}, -1},
-        KnownCase{"AllDoneAtStart", {{{0, 0}, {1, 1}}, 2, 2}, -1},
+        // The same board with a target of one is won as it stands.
+        KnownCase{"DoneAtStartIsTheTarget", {{{0, 0}, {1}, {1}}, 2, 1}, 0},
+        // With two done at the start and a target of one, no later count can come back to one.
+        KnownCase{"DoneAtStartPassesTarget", {{{0, 0}, {1, 1}, {}}, 2, 1}, -1},
+        // Won as it stands: nothing to do.
+        KnownCase{"AllDoneAtStart", {{{0, 0}, {1, 1}}, 2, 2}, 0},
         KnownCase{"NoLegalMove", {{{0, 1}, {1, 0}}, 2, 2}, -1},
         // Only the empty box lets anything move: park a 1, pair the 0s, pair the 1s.
         KnownCase{"NeedsTheEmptyBox", {{{0, 1}, {1, 0}, {}}, 2, 2}, 3},
@@ -191,7 +146,9 @@ TEST(Solver, AgreesWithPlainBreadthFirstSearch) {
             ++solvable;
             ASSERT_EQ(r.solvability, Solvability::Solvable);
             EXPECT_EQ(r.minMoves, want);
-            EXPECT_TRUE(ReplaysToWin(p, r.moves));
+            if (want > 0) {
+                EXPECT_TRUE(ReplaysToWin(p, r.moves));
+            }
         }
     }
     // Both answers must be well represented for the comparison to mean anything.

@@ -354,3 +354,32 @@ test('a browser without WebAssembly gets a message instead of a blank page', asy
   assert.deepEqual(errors, []);
   await context.close();
 });
+
+test('the hint shows the move on the board, following it wins, and the winning panel fills its stars', async () => {
+  const context = await browser.newContext(phone);
+  const { page, errors } = await openGame(context, server.url);
+  await frames(page, 3);
+  let s = await state(page);
+  assert.equal(s.par, 1);
+  assert.equal(s.moves, 0);
+  assert.equal(s.winnable, true);
+  assert.equal(s.hint, null);
+  const before = await page.screenshot();
+  await press(page, 'Hint');
+  s = await state(page);
+  assert.deepEqual(s.hint, { from: 0, to: 1 }, 'the tutorial\'s own move');
+  assert.equal((await played(page, 'click')).length, 1, 'the hint button clicks like the others');
+  const withHint = await page.screenshot();
+  assert.notDeepEqual(withHint, before, 'the ring and the marker are drawn');
+  await shot(page, 'hint-level-0');
+  await tapBox(page, s.hint.from);
+  assert.equal((await state(page)).hint, null, 'the next tap takes the hint away');
+  await tapBox(page, s.hint.to);
+  await waitState(page, () => window.mimlet.state().panels.winning);
+  s = await state(page);
+  assert.equal(s.moves, 1);
+  assert.equal(s.stars, 3);
+  await shot(page, 'winning-stars');
+  assert.deepEqual(errors, []);
+  await context.close();
+});

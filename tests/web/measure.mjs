@@ -1,5 +1,5 @@
 // Prints the web game's headline figures: bytes served, cold-load time to the first frame, and engine frame times in play.
-// usage: node tests/web/measure.mjs [--loads N] [--play SECONDS]
+// usage: node tests/web/measure.mjs [--loads N] [--play SECONDS] [--deals N]
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
@@ -9,6 +9,7 @@ const args = process.argv.slice(2);
 const option = (name, fallback) => { const i = args.indexOf(name); return i >= 0 ? Number(args[i + 1]) : fallback; };
 const loads = option('--loads', 10);
 const playSeconds = option('--play', 20);
+const assistDeals = option('--deals', 300);
 
 const median = (xs) => { const s = [...xs].sort((a, b) => a - b); const m = s.length >> 1; return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2; };
 const percentile = (xs, p) => { const s = [...xs].sort((a, b) => a - b); return s[Math.min(s.length - 1, Math.ceil((p / 100) * s.length) - 1)]; };
@@ -61,7 +62,16 @@ try {
     if (s.panels.winning) { await tap(await page.evaluate(() => window.mimlet.buttonPoint('NextLevel'))); continue; }
     if (s.panels.rating) { await tap(await page.evaluate(() => window.mimlet.buttonPoint('DontRate'))); continue; }
     if (s.panels.sorry) { await tap(await page.evaluate(() => window.mimlet.buttonPoint('MoveToWinningCanvas'))); continue; }
+    // The hint's move when there is one (its frames are measured with the rest), else the
+    // first legal move.
     let moved = false;
+    await tap(await page.evaluate(() => window.mimlet.buttonPoint('Hint')));
+    const hint = (await page.evaluate(() => window.mimlet.state())).hint;
+    if (hint) {
+      await tap(await box(hint.from));
+      await tap(await box(hint.to));
+      moved = true;
+    }
     for (let i = 0; i < s.boxes.length && !moved; ++i) {
       const from = s.boxes[i].pieces;
       if (!from.length || s.boxes[i].done) continue;
@@ -81,6 +91,14 @@ try {
   const level = (await page.evaluate(() => window.mimlet.state())).level;
   console.log(`\nengine frame in the browser during ${playSeconds} s of play (${frames.length} frames, reached level ${level}):`);
   console.log(`  median ${median(frames).toFixed(3)} ms   p99 ${percentile(frames, 99).toFixed(3)} ms   max ${Math.max(...frames).toFixed(3)} ms`);
+
+  // ---------------------------------------------------------------- the solver in WebAssembly
+  const assist = await page.evaluate((n) => window.mimlet.assistTimings(n), assistDeals);
+  console.log(`\nthe solver on the main thread, ${assistDeals} rule-level deals (11 boxes, 9 colours), every position of an optimal win:`);
+  for (const [name, label] of [['build', 'level build with proof and par'], ['check', 'after-move check'], ['hint', 'hint, a piece lifted off the best move']]) {
+    const xs = assist[name];
+    console.log(`  ${label.padEnd(40)} n ${String(xs.length).padStart(5)}   median ${median(xs).toFixed(3)} ms   p99 ${percentile(xs, 99).toFixed(3)} ms   max ${Math.max(...xs).toFixed(3)} ms`);
+  }
   await context.close();
 } finally {
   await browser.close();

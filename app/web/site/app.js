@@ -79,7 +79,7 @@
   // only for the pictures of the board and the HUD, decoded while the engine compiles; the
   // rest are decoded in idle time after the first frame, or when first drawn (that frame then
   // leaves them out, and does not count as the first frame).
-  const FIRST_ART = /^(background_|box$|hand$|mimlet\/(body_|eyes$|mouth$)|button_(rewind|replay|add_box|menu)$)/;
+  const FIRST_ART = /^(background_|box$|hand$|mimlet\/(body_|eyes$|mouth$)|button_(rewind|replay|add_box|menu|hint)$)/;
   const decoding = new Map();
   const broken = new Set();  // never drawn, and never waited for
   let missing = 0;
@@ -521,6 +521,7 @@
     // Read-only views for tests and for the curious; they change nothing in the game.
     window.mimlet = {
       state() { return JSON.parse(game.UTF8ToString(game._mimlet_state())); },
+      assistTimings(deals) { return JSON.parse(game.UTF8ToString(game._mimlet_assist_timings(deals))); },
       boxPoint(i) {
         if (!game._mimlet_box_point(i, point)) return null;
         const x = game.HEAPF32[point >> 2], y = game.HEAPF32[(point >> 2) + 1];
