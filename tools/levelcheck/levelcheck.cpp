@@ -4,16 +4,19 @@
 //       Checks the built-in tables, or the two files given, by the rules the game checks them
 //       by when it starts (game/levels/level_rules.hpp; one line per fault: file, row, column,
 //       rule), and then that every fixed level can be won, with its least number of moves.
-//       Dealt levels (30 to 49, and the rule levels from 50 on) are dealt N times (default
-//       100) by the game's own deal code and solved: the solvable fraction and the spread of
-//       least moves. Exit code 1 when any fault, unwinnable fixed level, or dealt row under 99%
-//       solvable is found.
+//       Dealt levels (30 to 49, and the rule levels from 50 on) are built N times each (default
+//       100) by the game's own deal code, re-deals included, so the figures are those of the
+//       boards the player gets: the share proven winnable, how often a deal was dealt again,
+//       the spread of least moves (par) and the longest proof. Exit code 1 when any fault, any
+//       unwinnable fixed level, or any dealt board left unproven after the last re-deal is
+//       found.
 //
 //   levelcheck solve BOARD [--capacity N] [--complete N]
 //       BOARD lists boxes separated by '/', each box its colour ids from the bottom slot up
 //       separated by ',' (an empty box is empty text): 0,1,0,1/1,0,1,0//  Prints one JSON line.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -32,10 +35,8 @@
 namespace {
 namespace Tut = Brelt::CsvTools::Tutorials;
 constexpr int kCapacity = game::SceneDesign::maxValueCols;
-constexpr double kDealtFloor = 0.99;
 // A fixed level is a designed puzzle: give the solver room enough to prove it.
 const game::SolveLimits kFixedLimits{50'000'000, std::size_t{4} << 30};
-const game::SolveLimits kDealLimits{5'000'000, std::size_t{1} << 30};
 
 struct Timed {
     game::SolveResult result;
@@ -59,39 +60,38 @@ std::string ReadFile(const std::string& path) {
 
 // The board a fixed row makes, as the level builder fills it.
 game::Puzzle FixedPuzzle(const Tut::FirstLevels::FirstLevelsData& row, int level) {
-    game::Puzzle p;
-    p.capacity = kCapacity;
-    p.boxesToComplete = level == 0 ? 1 : row.fillBox;
-    for (int i = 0; i < row.totalBox; ++i) {
-        platform::Stack<int> stack;
-        if (i < row.fillBox)
-            for (int c : row.boxes.at(static_cast<std::size_t>(i)).box1) stack.Push(c);
-        p.boxes.push_back(game::SlotsOf(stack));
-    }
-    return p;
+    std::vector<platform::Stack<int>> layout(static_cast<std::size_t>(row.totalBox));
+    for (int i = 0; i < row.fillBox && i < row.totalBox; ++i)
+        for (int c : row.boxes.at(static_cast<std::size_t>(i)).box1) layout[static_cast<std::size_t>(i)].Push(c);
+    return game::PuzzleOfLayout(layout, kCapacity, level == 0 ? 1 : row.fillBox);
 }
 
+// The boards one dealt row gives the player, built as the level builder builds them.
 struct DealStats {
-    int solvable = 0, unsolvable = 0, unknown = 0;
-    std::map<int, int> moves;
-    double worst = 0;
+    int boards = 0;
+    int proven = 0;         // proven winnable as dealt
+    long long redeals = 0;  // over all boards
+    int redealt = 0;        // boards that took at least one re-deal
+    int mostRedeals = 0;
+    std::map<int, int> par;  // least moves -> boards
+    double worst = 0;        // seconds: the longest proof of one board, its re-deals included
 };
 
 DealStats Deals(int F, int C, int total, int deals, std::uint64_t seed) {
     DealStats s;
     platform::Random random(seed);
     for (int d = 0; d < deals; ++d) {
-        const std::vector<int> list = game::DealRandomList(F, C, kCapacity, random);
-        game::Puzzle p;
-        p.capacity = kCapacity;
-        p.boxesToComplete = F;
-        for (const auto& stack : game::DealToLayout(list, total, F, kCapacity)) p.boxes.push_back(game::SlotsOf(stack));
-        const Timed t = TimedSolve(p, kDealLimits);
-        s.worst = std::max(s.worst, t.seconds);
-        switch (t.result.solvability) {
-            case game::Solvability::Solvable: ++s.solvable; ++s.moves[t.result.minMoves]; break;
-            case game::Solvability::Unsolvable: ++s.unsolvable; break;
-            case game::Solvability::Unknown: ++s.unknown; break;
+        const auto start = std::chrono::steady_clock::now();
+        const game::ProvenDeal deal = game::DealWinnable(total, F, C, kCapacity, random);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        s.worst = std::max(s.worst, took.count());
+        ++s.boards;
+        s.redeals += deal.redeals;
+        s.redealt += deal.redeals > 0;
+        s.mostRedeals = std::max(s.mostRedeals, deal.redeals);
+        if (deal.par) {
+            ++s.proven;
+            ++s.par[*deal.par];
         }
     }
     return s;
@@ -110,9 +110,14 @@ std::string Spread(const std::map<int, int>& moves) {
         }
     }
     std::ostringstream o;
-    o << "least moves " << moves.begin()->first << ".." << moves.rbegin()->first << ", median " << median;
+    o << moves.begin()->first << ".." << moves.rbegin()->first << ", median " << median;
     return o.str();
 }
+
+double Share(long long part, int whole) { return whole > 0 ? 100.0 * static_cast<double>(part) / whole : 0; }
+
+// Rounded down to the hundredth: one board short of all never shows as 100%.
+double ShareDown(long long part, int whole) { return std::floor(Share(part, whole) * 100) / 100; }
 
 int Check(const std::vector<std::string>& args) {
     int deals = 100;
@@ -157,14 +162,21 @@ int Check(const std::vector<std::string>& args) {
         if (t.result.solvability != game::Solvability::Solvable) bad = true;
     }
 
-    std::cout << "\ndealt levels, " << deals << " deals each (seed " << seed << "):\n";
+    std::cout << "\ndealt levels, " << deals << " boards each (seed " << seed << "), as the player gets them: a deal not\n"
+              << "proven winnable within " << game::kDealProofStates << " states is dealt again, at most "
+              << game::kMaxRedeals << " times; worst ms is the\nlongest proof of one board, its re-deals included\n";
+    std::printf("%-11s %4s %7s %5s  %8s  %14s %8s %4s  %-18s %8s\n", "row", "fill", "colours", "boxes", "winnable",
+                "re-deals/board", "re-dealt", "most", "par (least moves)", "worst ms");
     auto report = [&](const std::string& what, int F, int C, int total, std::uint64_t rowSeed) {
         const DealStats s = Deals(F, C, total, deals, rowSeed);
-        const double fraction = deals > 0 ? static_cast<double>(s.solvable) / deals : 1;
-        std::printf("%-12s fill %2d colours %2d boxes %2d: %6.1f%% solvable (%d unsolvable, %d unknown), %s, worst %.0f ms%s\n",
-                    what.c_str(), F, C, total, fraction * 100, s.unsolvable, s.unknown, Spread(s.moves).c_str(),
-                    s.worst * 1000, fraction < kDealtFloor ? "  BELOW 99%" : "");
-        if (fraction < kDealtFloor) bad = true;
+        const int unproven = s.boards - s.proven;
+        std::printf("%-11s %4d %7d %5d  %7.2f%%  %14.4f %7.2f%% %4d  %-18s %8.1f", what.c_str(), F, C, total,
+                    ShareDown(s.proven, s.boards), s.boards > 0 ? static_cast<double>(s.redeals) / s.boards : 0,
+                    Share(s.redealt, s.boards), s.mostRedeals, Spread(s.par).c_str(), s.worst * 1000);
+        if (unproven > 0)
+            std::printf("  NOT PROVEN: %d board(s) stand unproven after %d re-deals", unproven, game::kMaxRedeals);
+        std::printf("\n");
+        if (unproven > 0) bad = true;
     };
     for (std::size_t n = 0; n < random.randomlevelsDatas.size() && n < 20; ++n) {
         const auto& r = random.randomlevelsDatas[n];
