@@ -59,7 +59,7 @@ TEST_F(PlayCoachTest, FollowingTheHintsWinsDealtAndRuleLevelsInPar) {
 #if defined(__SANITIZE_ADDRESS__)
     constexpr int kDeals = 12;
 #else
-    constexpr int kDeals = 120;
+    constexpr int kDeals = 300;
 #endif
     for (int k = 0; k < kDeals; ++k) {
         const int level = k % 2 == 0 ? 30 + k % 20 : 50 + k;
