@@ -20,7 +20,6 @@
 #include "platform/text/json.hpp"
 #include "platform/core/log.hpp"
 #include "platform/native/file_medium.hpp"
-#include "platform/ui/ui.hpp"
 
 namespace cli {
 namespace {
@@ -250,13 +249,9 @@ void Session::Click(const std::string& name) {
     // handler (or named so, for the consent panel's buttons, which code gives no handler). With
     // no such button it fails; running the handler in its place would open panels that are not
     // reachable, such as the winning panel on a board that is not won.
-    platform::Button* target = nullptr;
-    for (platform::Button* b : engine_->scene().FindObjectsOfType<platform::Button>())
-        if (b->onClick.IsBoundTo(name) || b->gameObject().name() == name)
-            if (target == nullptr || b->order > target->order) target = b;
-    if (target == nullptr) throw UsageError("no button bound to " + Shown(name) + " is showing");
-    const platform::Vector2 p = engine_->ScreenPoint(target->rect.center);
-    engine_->Press(p.x, p.y);
+    const auto point = game::ButtonScreenPoint(*engine_, name);
+    if (!point) throw UsageError("no button bound to " + Shown(name) + " is showing");
+    engine_->Press(point->x, point->y);
     engine_->Tick(kFrame);
 }
 

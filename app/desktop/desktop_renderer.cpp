@@ -7,6 +7,7 @@
 #include <fstream>
 #include <numbers>
 #include <sstream>
+#include <vector>
 
 #include "app/desktop/figure_pose.hpp"
 #include "platform/draw/camera.hpp"
@@ -373,7 +374,47 @@ void DesktopRenderer::Draw(const platform::DrawList& list) {
             DrawText(c.text, x, y, w, h, c.alpha);
         }
     }
+    if (ring_)
+        if (const auto around = ring_()) DrawFocusRing(*around);
     if (frame_ % kKeepFrames == 0) ForgetUnused();
+}
+
+void DesktopRenderer::FillRoundedBand(float x0, float y0, float x1, float y1, float radius, float thickness,
+                                      SDL_Color colour) {
+    // The band between the rounded rectangle (x0, y0)-(x1, y1) and the same one drawn
+    // `thickness` inside it, as triangles between the two outlines.
+    constexpr int kArcSteps = 8;
+    const float inner = std::max(0.0f, radius - thickness);
+    const float cx[] = {x1 - radius, x0 + radius, x0 + radius, x1 - radius};
+    const float cy[] = {y0 + radius, y0 + radius, y1 - radius, y1 - radius};
+    std::vector<SDL_Vertex> v;
+    for (int corner = 0; corner < 4; ++corner)
+        for (int k = 0; k <= kArcSteps; ++k) {
+            const float a = (static_cast<float>(corner) + static_cast<float>(k) / kArcSteps) * std::numbers::pi_v<float> / 2;
+            const float dx = std::cos(a), dy = -std::sin(a);
+            v.push_back({{cx[corner] + dx * radius, cy[corner] + dy * radius}, colour, {0, 0}});
+            v.push_back({{cx[corner] + dx * inner, cy[corner] + dy * inner}, colour, {0, 0}});
+        }
+    std::vector<int> index;
+    const int n = static_cast<int>(v.size());
+    for (int i = 0; i < n; i += 2) {
+        const int j = (i + 2) % n;
+        index.insert(index.end(), {i, i + 1, j, j, i + 1, j + 1});
+    }
+    SDL_RenderGeometry(sdl_, nullptr, v.data(), n, index.data(), static_cast<int>(index.size()));
+}
+
+void DesktopRenderer::DrawFocusRing(const platform::ScreenRect& around) {
+    // Dark in a thin white edge, a little outside what it marks: it reads on the sky, on the
+    // glass of the boxes and on the panels' cream alike, and leaves the picture uncovered.
+    const float gap = 12 * scale_, band = std::max(3.0f, 12 * scale_), edge = std::max(1.0f, 4 * scale_);
+    const float x0 = DevX(around.x - around.w / 2) - gap, x1 = DevX(around.x + around.w / 2) + gap;
+    const float y0 = DevY(around.y - around.h / 2) - gap, y1 = DevY(around.y + around.h / 2) + gap;
+    const float side = std::min(x1 - x0, y1 - y0);
+    const float radius = std::min(side * 0.2f + band, side / 2);
+    FillRoundedBand(x0 - edge, y0 - edge, x1 + edge, y1 + edge, radius + edge, band + 2 * edge,
+                    SDL_Color{0xFF, 0xFF, 0xFF, 0xFF});
+    FillRoundedBand(x0, y0, x1, y1, radius, band, SDL_Color{0x3B, 0x2A, 0x6B, 0xFF});
 }
 
 }  // namespace desktop

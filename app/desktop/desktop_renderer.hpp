@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -14,6 +15,7 @@
 
 #include "app/desktop/svg_raster.hpp"
 #include "platform/draw/draw_list.hpp"
+#include "platform/draw/screen_placement.hpp"
 #include "platform/core/engine.hpp"
 
 namespace desktop {
@@ -32,6 +34,11 @@ public:
     ~DesktopRenderer() override;
 
     void Draw(const platform::DrawList& list) override;
+
+    // Asked once a frame, after the engine's pictures are drawn: the rectangle (screen pixels,
+    // origin top-left, as placed for painting) that the keyboard's focus ring goes around, or
+    // nothing. The ring is the front end's own drawing, over everything, in no draw list.
+    void SetFocusRing(std::function<std::optional<platform::ScreenRect>()> ring) { ring_ = std::move(ring); }
 
     // A point in the window's output pixels (top-left origin) as stage pixels with the engine's
     // origin at the bottom-left, or nothing when it is outside the stage.
@@ -76,6 +83,8 @@ private:
                     float h, float alpha, float t);
     void DrawBurst(float x, float y, float w, float h, float alpha, float t);
     void DrawText(const std::string& text, float x, float y, float w, float size, float alpha);
+    void DrawFocusRing(const platform::ScreenRect& around);
+    void FillRoundedBand(float x0, float y0, float x1, float y1, float radius, float thickness, SDL_Color colour);
 
     float DevX(float x) const { return left_ + x * scale_; }
     float DevY(float y) const { return top_ + y * scale_; }
@@ -92,6 +101,7 @@ private:
     std::unordered_map<std::string, Text> texts_;
     std::map<int, TTF_Font*> fonts_;
     bool fontFailed_ = false;
+    std::function<std::optional<platform::ScreenRect>()> ring_;
 };
 
 }  // namespace desktop

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <sstream>
 #include <stdexcept>
+#include <tuple>
+#include <utility>
 
 namespace desktop {
 namespace {
@@ -21,6 +23,23 @@ bool Number(const std::string& text, T& out) {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, out);
     return ec == std::errc() && ptr == end;
+}
+
+// "ctrl+shift+Tab" as the key and the modifiers; SDLK_UNKNOWN for a name SDL does not know.
+std::pair<SDL_Keycode, Uint16> KeyOfName(std::string name) {
+    Uint16 modifiers = KMOD_NONE;
+    for (bool more = true; more;) {
+        more = false;
+        for (const auto& [prefix, modifier] : {std::pair{"shift+", KMOD_LSHIFT}, std::pair{"ctrl+", KMOD_LCTRL}}) {
+            const std::size_t n = std::char_traits<char>::length(prefix);
+            if (name.size() > n && SDL_strncasecmp(name.c_str(), prefix, n) == 0) {
+                modifiers = static_cast<Uint16>(modifiers | modifier);
+                name.erase(0, n);
+                more = true;
+            }
+        }
+    }
+    return {SDL_GetKeyFromName(name.c_str()), modifiers};
 }
 
 bool Push(SDL_Event& e) {
@@ -49,6 +68,11 @@ std::vector<ScriptStep> ParseScript(std::istream& in) {
             args(1);
             step.kind = ScriptStep::Kind::Tap;
             if (!Number(w[1], step.box) || step.box < 0) Bad(number, "not a box number: " + w[1]);
+        } else if (w[0] == "key") {
+            args(1);
+            step.kind = ScriptStep::Kind::Key;
+            std::tie(step.key, step.modifiers) = KeyOfName(w[1]);
+            if (step.key == SDLK_UNKNOWN) Bad(number, "not a key name: " + w[1]);
         } else if (w[0] == "wait") {
             args(1);
             step.kind = ScriptStep::Kind::Wait;
@@ -89,7 +113,9 @@ bool ScriptPlayer::AfterFrame() {
             waitFrames_ = step.frames;
             break;
         }
-        if (step.kind == ScriptStep::Kind::Tap || step.kind == ScriptStep::Kind::Quit) break;
+        if (step.kind == ScriptStep::Kind::Tap || step.kind == ScriptStep::Kind::Key ||
+            step.kind == ScriptStep::Kind::Quit)
+            break;
     }
     return true;
 }
@@ -114,6 +140,19 @@ bool ScriptPlayer::Run(const ScriptStep& step) {
             if (!Push(e)) return false;
             e.type = SDL_MOUSEBUTTONUP;
             e.button.state = SDL_RELEASED;
+            return Push(e);
+        }
+        case ScriptStep::Kind::Key: {
+            SDL_Event e{};
+            e.key.windowID = windowId_;
+            e.key.keysym.sym = step.key;
+            e.key.keysym.scancode = SDL_GetScancodeFromKey(step.key);
+            e.key.keysym.mod = step.modifiers;
+            e.type = SDL_KEYDOWN;
+            e.key.state = SDL_PRESSED;
+            if (!Push(e)) return false;
+            e.type = SDL_KEYUP;
+            e.key.state = SDL_RELEASED;
             return Push(e);
         }
         case ScriptStep::Kind::Wait: return true;

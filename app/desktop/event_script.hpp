@@ -16,9 +16,11 @@ namespace desktop {
 // One line of a script. The words are the headless game's (`tap`, `wait`, `state`, `quit`)
 // where the two mean the same, so that a scenario reads alike in both.
 struct ScriptStep {
-    enum class Kind { Tap, Wait, State, Screenshot, Quit };
+    enum class Kind { Tap, Key, Wait, State, Screenshot, Quit };
     Kind kind = Kind::State;
     int box = 0;          // Tap
+    SDL_Keycode key = SDLK_UNKNOWN;  // Key, with the modifiers held
+    Uint16 modifiers = KMOD_NONE;
     long frames = 0;      // Wait: frames of 1/60 s
     std::string file;     // Screenshot
     int line = 0;         // where it was written, for messages
@@ -26,6 +28,9 @@ struct ScriptStep {
 
 // One command a line; `#` starts a comment and blank lines are skipped:
 //   tap I            a left click (button down, then up) at the centre of box I
+//   key NAME         a key pressed and let go; NAME is SDL's name of the key (1, -, Z, Return,
+//                    Space, Left, Tab, Escape, Backspace...), after shift+ or ctrl+ for a
+//                    modifier held with it (ctrl+Q)
 //   wait SECONDS     let that much game time pass, in frames of 1/60 s
 //   state            print the game's state as one JSON line on standard output
 //   screenshot FILE  save the frame as a PNG
@@ -33,8 +38,9 @@ struct ScriptStep {
 // Throws std::runtime_error naming the line of the first bad one.
 std::vector<ScriptStep> ParseScript(std::istream& in);
 
-// Plays a script into a window: a click is pushed as the SDL mouse events a real one makes, so
-// that it takes the game's own path from the event loop; a quit is pushed as SDL_QUIT.
+// Plays a script into a window: a click or a key is pushed as the SDL mouse or key events a real
+// one makes, so that it takes the game's own path from the event loop; a quit is pushed as
+// SDL_QUIT.
 class ScriptPlayer {
 public:
     struct Hooks {
@@ -46,7 +52,7 @@ public:
     ScriptPlayer(std::vector<ScriptStep> steps, Uint32 windowId, Hooks hooks);
 
     // Called once a frame, after it is drawn and before it is presented: runs the steps due.
-    // A click or a quit ends the frame's steps, so that the next step sees it handled. False
+    // A click, a key or a quit ends the frame's steps, so that the next step sees it handled. False
     // when a step failed (the reason is on stderr); the script then stops.
     bool AfterFrame();
     bool Done() const { return next_ >= steps_.size(); }

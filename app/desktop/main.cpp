@@ -16,6 +16,8 @@
 #include "app/desktop/desktop_renderer.hpp"
 #include "app/desktop/desktop_services.hpp"
 #include "app/desktop/event_script.hpp"
+#include "app/desktop/key_map.hpp"
+#include "app/desktop/keyboard.hpp"
 #include "app/desktop/screenshot.hpp"
 #include "game/levels/level_table_loader.hpp"
 #include "game/scene/gameplay_scene.hpp"
@@ -49,9 +51,14 @@ void Usage() {
         "  --frames N       run N frames of 1/60 s each as fast as possible, then quit\n"
         "  --screenshot F   save the window as a PNG after the last frame (with --frames), or each\n"
         "                   time F12 is pressed\n"
-        "  --script FILE    for tests: play FILE's clicks and waits into the window, in frames of\n"
-        "                   1/60 s as fast as possible; one command a line:\n"
-        "                     tap I | wait SECONDS | state | screenshot FILE.png | quit\n",
+        "  --script FILE    for tests: play FILE's clicks, keys and waits into the window, in\n"
+        "                   frames of 1/60 s as fast as possible; one command a line:\n"
+        "                     tap I | key NAME | wait SECONDS | state | screenshot FILE.png | quit\n"
+        "keys: 1-9, 0, -, = tap boxes 1 to 12; arrows move the focus ring, Enter or Space taps\n"
+        "  its box; Z or Backspace rewind, R replay, X adds a box, H hint, M menu; Escape closes\n"
+        "  the open panel or opens the menu; on a panel Tab (Shift+Tab) moves between its\n"
+        "  buttons and Enter presses one, on the winning panel Enter alone goes on; Ctrl+Q, or\n"
+        "  closing the window, quits\n",
         stderr);
 }
 
@@ -205,7 +212,9 @@ int Run(const Options& options) {
         engine.SetAudio(&audio);
         engine.SetDevice(&device);
         game::BuildGameplayScene(engine, tables);
+        desktop::Keyboard keyboard(engine);
         desktop::DesktopRenderer renderer(sdl, engine, options.assets / "art", MIMLET_FONT_FILE);
+        renderer.SetFocusRing([&keyboard] { return keyboard.Ring(); });
         engine.SetRenderer(&renderer);
 
         const long lastFrame = options.frames.value_or(-1);
@@ -217,6 +226,7 @@ int Run(const Options& options) {
             engine.Pause(p);
         };
         auto press = [&](float x, float y) {
+            keyboard.PointerUsed();
             const platform::Vector2 k = PixelsPerPoint(window, sdl);
             if (auto stage = renderer.StagePoint(x * k.x, y * k.y)) engine.Press(stage->x, stage->y);
         };
@@ -260,10 +270,21 @@ int Run(const Options& options) {
                         break;
                     case SDL_APP_WILLENTERBACKGROUND: pause(true); break;
                     case SDL_APP_DIDENTERFOREGROUND: pause(false); break;
-                    case SDL_KEYDOWN:
-                        if (e.key.keysym.sym == SDLK_ESCAPE) engine.Quit();
-                        if (e.key.keysym.sym == SDLK_F12 && options.screenshot) shotWanted = true;
+                    case SDL_KEYDOWN: {
+                        if (e.key.keysym.sym == SDLK_F12 && options.screenshot) {
+                            shotWanted = true;
+                            break;
+                        }
+                        // Escape belongs to the game (it closes panels): Ctrl+Q, or closing
+                        // the window, quits.
+                        const auto command = desktop::KeyCommandFor(e.key.keysym.sym, e.key.keysym.mod, e.key.repeat != 0);
+                        if (!command) break;
+                        if (command->kind == desktop::KeyCommand::Kind::Quit)
+                            engine.Quit();
+                        else
+                            keyboard.Run(*command);
                         break;
+                    }
                     default: break;
                 }
             }

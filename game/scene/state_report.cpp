@@ -19,6 +19,7 @@
 #include "platform/store/store.hpp"
 #include "platform/draw/camera.hpp"
 #include "platform/core/log.hpp"
+#include "platform/ui/ui.hpp"
 #include "toolkit/game_helper.hpp"
 
 namespace game {
@@ -219,6 +220,15 @@ std::optional<platform::Vector2> BoxScreenPoint(platform::Engine& engine, int i)
     const platform::Vector3 s =
         camera->WorldToScreenPoint(boxes[static_cast<std::size_t>(i)]->gameObject().position());
     return platform::Vector2{s.x, s.y};
+}
+
+std::optional<platform::Vector2> ButtonScreenPoint(platform::Engine& engine, std::string_view handlerName) {
+    const platform::Button* target = nullptr;
+    for (const platform::Button* b : engine.scene().FindObjectsOfType<platform::Button>())
+        if (b->onClick.IsBoundTo(handlerName) || b->gameObject().name() == handlerName)
+            if (target == nullptr || b->order > target->order) target = b;
+    if (target == nullptr) return std::nullopt;
+    return engine.ScreenPoint(target->rect.center);
 }
 
 }  // namespace game

@@ -1,7 +1,9 @@
 // The game's state as one JSON object: what the CLI prints and the browser's debug hook returns.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/core/engine.hpp"
 #include "platform/text/json.hpp"
@@ -18,5 +20,11 @@ platform::Json StateReport(platform::Engine& engine, ReportReads reads = ReportR
 
 // The screen point (pixels, origin bottom-left) of box i's centre, or nullopt when there is none.
 std::optional<platform::Vector2> BoxScreenPoint(platform::Engine& engine, int i);
+
+// The screen point (pixels, origin bottom-left) of the centre of the showing button bound to
+// `handlerName`, or named so (the consent panel's buttons, which code gives no handler); the
+// topmost (highest order) when several show, the first made among equals; nullopt when none
+// shows. A press there is the press a player would make on it.
+std::optional<platform::Vector2> ButtonScreenPoint(platform::Engine& engine, std::string_view handlerName);
 
 }  // namespace game

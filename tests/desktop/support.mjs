@@ -91,3 +91,50 @@ export async function meanDifference(browser, fileA, fileB, heatFile) {
     await page.close();
   }
 }
+
+// Where two same-sized PNGs differ, decoded as above: the count of pixels that differ by more
+// than `floor` in some colour channel, the smallest rectangle holding them all (window pixels,
+// right and bottom inclusive; null when none differ), and whether the pixel in that
+// rectangle's middle differs too.
+export async function changedPixels(browser, fileA, fileB, floor = 24) {
+  const page = await browser.newPage();
+  try {
+    const url = (f) => 'data:image/png;base64,' + fs.readFileSync(f).toString('base64');
+    const result = await page.evaluate(async ([a, b, floor]) => {
+      const pixels = async (src) => {
+        const img = new Image();
+        img.src = src;
+        await img.decode();
+        const c = document.createElement('canvas');
+        c.width = img.naturalWidth;
+        c.height = img.naturalHeight;
+        const g = c.getContext('2d');
+        g.drawImage(img, 0, 0);
+        return g.getImageData(0, 0, c.width, c.height);
+      };
+      const [pa, pb] = [await pixels(a), await pixels(b)];
+      if (pa.width !== pb.width || pa.height !== pb.height)
+        return { error: `sizes differ: ${pa.width}x${pa.height} and ${pb.width}x${pb.height}` };
+      const differs = (x, y) => {
+        const i = (y * pa.width + x) * 4;
+        for (let k = 0; k < 3; ++k) if (Math.abs(pa.data[i + k] - pb.data[i + k]) > floor) return true;
+        return false;
+      };
+      let count = 0, left = Infinity, top = Infinity, right = -1, bottom = -1;
+      for (let y = 0; y < pa.height; ++y)
+        for (let x = 0; x < pa.width; ++x)
+          if (differs(x, y)) {
+            ++count;
+            left = Math.min(left, x); right = Math.max(right, x);
+            top = Math.min(top, y); bottom = Math.max(bottom, y);
+          }
+      if (count === 0) return { count, box: null, middleChanged: false };
+      const box = { left, top, right, bottom, x: (left + right) / 2, y: (top + bottom) / 2 };
+      return { count, box, middleChanged: differs(Math.round(box.x), Math.round(box.y)) };
+    }, [url(fileA), url(fileB), floor]);
+    if (result.error) throw new Error(result.error);
+    return result;
+  } finally {
+    await page.close();
+  }
+}
