@@ -1,5 +1,6 @@
-// The solver on the shipped fixed levels, on seeded rule-level deals, on the proof a level is
-// built with, and at the player's side in mid-game: the look after a move and the hint.
+// The solver on the shipped fixed levels, on seeded deals of the rule levels, of the rows of
+// levels 36 to 42 and of 12-colour boards, on the proof a level is built with, and at the
+// player's side in mid-game: the look after a move and the hint.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,8 +15,18 @@
 
 namespace {
 
-// The rule levels: 11 boxes, 9 of them filled, 9 colours, 4 pieces a box.
-constexpr int kRuleBoxes = 11, kRuleFilled = 9, kRuleColours = 9, kRuleCapacity = 4;
+// A dealt board shape: `boxes` boxes, the first `filled` of them dealt from `colours` colours,
+// 4 pieces a box, won when every filled box is done.
+struct Shape {
+    int boxes, filled, colours;
+};
+constexpr int kCapacity = 4;
+// The rule levels from the first dealt row: 11 boxes, 9 of them filled, 9 colours.
+constexpr Shape kRuleShape{11, 9, 9};
+// The rows of levels 36 to 42: 12 boxes, 10 of them filled, 9 colours (colour 0 fills two).
+constexpr Shape kTenFilledShape{12, 10, 9};
+// The big boards the solver is measured on: 14 boxes, 12 of them filled, 12 colours.
+constexpr Shape kTwelveColourShape{14, 12, 12};
 
 double Seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
@@ -25,7 +36,8 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 void TimeCounters(benchmark::State& state, std::vector<double> seconds) {
     if (seconds.empty()) return;
     std::sort(seconds.begin(), seconds.end());
-    const std::size_t p99 = static_cast<std::size_t>(std::ceil(0.99 * static_cast<double>(seconds.size()))) - 1;
+    const std::size_t p99 =
+        static_cast<std::size_t>(std::ceil(0.99 * static_cast<double>(seconds.size()))) - 1;
     state.counters["median_ms"] = seconds[seconds.size() / 2] * 1000;
     state.counters["p99_ms"] = seconds[p99] * 1000;
     state.counters["max_ms"] = seconds.back() * 1000;
@@ -61,25 +73,29 @@ void FixedLevel(benchmark::State& state) {
         benchmark::DoNotOptimize(r.minMoves);
     }
     state.counters["states"] = static_cast<double>(states);
-    state.counters["states/s"] = benchmark::Counter(static_cast<double>(states), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["states/s"] = benchmark::Counter(static_cast<double>(states),
+                                                    benchmark::Counter::kIsIterationInvariantRate);
     state.counters["peakKiB"] = static_cast<double>(peak) / 1024;
 }
 BENCHMARK(FixedLevel)->DenseRange(0, 29, 1)->Unit(benchmark::kMillisecond);
 
-// 1,000 deals of the rule levels, each solved once.
-void RuleDeals(benchmark::State& state) {
+// Seeded deals of one shape, each solved once with the default limits: DealRandomList from one
+// random stream (seed 2026), deal after deal, as a level deals its board before any proof, so
+// an unwinnable deal is solved (proven unwinnable) too.
+void Deals(benchmark::State& state, Shape shape, int count) {
     std::vector<game::Puzzle> deals;
     platform::Random random(2026);
-    for (int d = 0; d < 1000; ++d) {
-        const auto list = game::DealRandomList(kRuleFilled, kRuleColours, kRuleCapacity, random);
-        deals.push_back(game::PuzzleOfLayout(game::DealToLayout(list, kRuleBoxes, kRuleFilled, kRuleCapacity),
-                                             kRuleCapacity, kRuleFilled));
+    for (int d = 0; d < count; ++d) {
+        const auto list = game::DealRandomList(shape.filled, shape.colours, kCapacity, random);
+        deals.push_back(
+            game::PuzzleOfLayout(game::DealToLayout(list, shape.boxes, shape.filled, kCapacity),
+                                 kCapacity, shape.filled));
     }
     std::vector<double> seconds;
-    std::size_t states = 0, peak = 0, solvable = 0;
+    std::size_t states = 0, peak = 0, solvable = 0, unknown = 0, moves = 0;
     for (auto _ : state) {
         seconds.clear();
-        states = 0;
+        states = moves = 0;
         for (const auto& p : deals) {
             const auto start = std::chrono::steady_clock::now();
             const auto r = game::Solve(p);
@@ -87,20 +103,38 @@ void RuleDeals(benchmark::State& state) {
             states += r.statesExplored;
             peak = std::max(peak, r.peakBytes);
             solvable += r.solvability == game::Solvability::Solvable;
+            unknown += r.solvability == game::Solvability::Unknown;
+            moves += static_cast<std::size_t>(std::max(r.minMoves, 0));
         }
     }
     double total = 0;
     for (double s : seconds) total += s;
     TimeCounters(state, seconds);
+    // Neither the states nor the summed least moves depend on the machine's load: the first
+    // compares two searches exactly, the second shows that they found the same optima.
+    state.counters["states"] = static_cast<double>(states);
+    state.counters["moves"] = static_cast<double>(moves);
     state.counters["states/s"] = static_cast<double>(states) / total;
     state.counters["peakMiB"] = static_cast<double>(peak) / (1024 * 1024);
     state.counters["solvable%"] = Percent(solvable, deals.size() * state.iterations());
+    state.counters["unknown%"] = Percent(unknown, deals.size() * state.iterations());
+}
+void RuleDeals(benchmark::State& state) {
+    Deals(state, kRuleShape, 1000);
 }
 BENCHMARK(RuleDeals)->Iterations(1)->Unit(benchmark::kSecond);
+void TenFilledDeals(benchmark::State& state) {
+    Deals(state, kTenFilledShape, 1000);
+}
+BENCHMARK(TenFilledDeals)->Iterations(1)->Unit(benchmark::kSecond);
+void TwelveColourDeals(benchmark::State& state) {
+    Deals(state, kTwelveColourShape, 300);
+}
+BENCHMARK(TwelveColourDeals)->Iterations(1)->Unit(benchmark::kSecond);
 
-// What building a rule level costs for its proof: 1,000 boards as the player gets them, each
-// dealt and proven winnable, dealt again when it is not.
-void ProveRuleDeal(benchmark::State& state) {
+// What building a level costs for its proof: 1,000 boards as the player gets them, each dealt
+// and proven winnable, dealt again when it is not.
+void ProveDeal(benchmark::State& state, Shape shape) {
     std::vector<double> seconds;
     std::size_t boards = 0, proven = 0, redeals = 0;
     for (auto _ : state) {
@@ -109,7 +143,7 @@ void ProveRuleDeal(benchmark::State& state) {
         for (int d = 0; d < 1000; ++d) {
             const auto start = std::chrono::steady_clock::now();
             const game::ProvenDeal deal =
-                game::DealWinnable(kRuleBoxes, kRuleFilled, kRuleColours, kRuleCapacity, random);
+                game::DealWinnable(shape.boxes, shape.filled, shape.colours, kCapacity, random);
             seconds.push_back(Seconds(start));
             ++boards;
             proven += deal.par.has_value();
@@ -118,9 +152,17 @@ void ProveRuleDeal(benchmark::State& state) {
     }
     TimeCounters(state, seconds);
     state.counters["proven%"] = Percent(proven, boards);
-    state.counters["redeals/board"] = boards > 0 ? static_cast<double>(redeals) / static_cast<double>(boards) : 0;
+    state.counters["redeals/board"] =
+        boards > 0 ? static_cast<double>(redeals) / static_cast<double>(boards) : 0;
+}
+void ProveRuleDeal(benchmark::State& state) {
+    ProveDeal(state, kRuleShape);
 }
 BENCHMARK(ProveRuleDeal)->Iterations(1)->Unit(benchmark::kSecond);
+void ProveTenFilledDeal(benchmark::State& state) {
+    ProveDeal(state, kTenFilledShape);
+}
+BENCHMARK(ProveTenFilledDeal)->Iterations(1)->Unit(benchmark::kSecond);
 
 // A few random legal moves that are not optimal: each leaves the board further from a win (or
 // unwinnable), as a player's slips do.
@@ -134,7 +176,8 @@ game::Puzzle Slips(game::Puzzle board, platform::Random& random) {
                 if (game::CanMove(board, from, to)) legal.push_back({from, to});
         bool moved = false;
         while (!legal.empty() && !moved) {
-            const std::size_t pick = static_cast<std::size_t>(random.Range(0, static_cast<int>(legal.size())));
+            const std::size_t pick =
+                static_cast<std::size_t>(random.Range(0, static_cast<int>(legal.size())));
             const game::Puzzle next = game::AfterMove(board, legal[pick]);
             const game::BoardAnalysis after = game::Analyse(next);
             if (!now.movesLeft || !after.movesLeft || *after.movesLeft >= *now.movesLeft) {
@@ -155,10 +198,11 @@ const std::vector<game::Puzzle>& MidGameBoards() {
         std::vector<game::Puzzle> out;
         platform::Random random(2027);
         for (int d = 0; d < 300; ++d) {
-            const game::ProvenDeal deal =
-                game::DealWinnable(kRuleBoxes, kRuleFilled, kRuleColours, kRuleCapacity, random);
+            const game::ProvenDeal deal = game::DealWinnable(kRuleShape.boxes, kRuleShape.filled,
+                                                             kRuleShape.colours, kCapacity, random);
             game::Puzzle board = game::PuzzleOfLayout(
-                game::DealToLayout(deal.list, kRuleBoxes, kRuleFilled, kRuleCapacity), kRuleCapacity, kRuleFilled);
+                game::DealToLayout(deal.list, kRuleShape.boxes, kRuleShape.filled, kCapacity),
+                kCapacity, kRuleShape.filled);
             const game::SolveResult solution = game::Solve(board);
             for (std::size_t k = 0; k < solution.moves.size(); ++k) {
                 if (k % 3 == 0) {
@@ -213,9 +257,11 @@ void HintFromLiftedBox(benchmark::State& state) {
             // Any box but a done one lifts, even one with nowhere to drop: the hint then has
             // nothing to try.
             const auto& box = board.boxes[static_cast<std::size_t>(from)];
-            const bool done = static_cast<int>(box.size()) == board.capacity &&
-                              std::all_of(box.begin(), box.end(), [&](int c) { return c == box.front(); });
-            if (from != a.best->from && !box.empty() && !done) cases.push_back({&board, from, *a.movesLeft});
+            const bool done =
+                static_cast<int>(box.size()) == board.capacity &&
+                std::all_of(box.begin(), box.end(), [&](int c) { return c == box.front(); });
+            if (from != a.best->from && !box.empty() && !done)
+                cases.push_back({&board, from, *a.movesLeft});
         }
     }
     std::vector<double> seconds;

@@ -4,34 +4,38 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
+
+#include "game/levels/box_code.hpp"
+#include "game/levels/solver_bound.hpp"
 
 namespace game {
 namespace {
 
-// One box in four bits a slot: slot s (from the bottom) holds colour id + 1 in bits 4s to 4s+3,
-// 0 where there is no piece. Pieces sit contiguously from slot 0, so the length and the top
-// colour follow from the highest set bit.
-using Code = std::uint64_t;
+using solving::Code;
+using solving::ColourCounts;
 using Codes = std::array<Code, kSolverMaxBoxes>;
 
 constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 constexpr std::uint32_t kClosed = 0x80000000u;
-
-int Length(Code c) {
-    return (std::bit_width(c) + 3) / 4;
-}
-int Slot(Code c, int s) {
-    return static_cast<int>((c >> (4 * s)) & 0xF);
-}
+// A slot of the hash index: the hash's high half beside the state's number; never all ones.
+constexpr std::uint64_t kFreeSlot = ~std::uint64_t{0};
+constexpr std::uint64_t kTagBits = 0xFFFFFFFF00000000ull;
+// Room for the states first reserved. Most boards the game asks about (a hint near the end, a
+// small level) need a few dozen states: a small first table keeps their cost in the solve
+// itself, not in clearing memory that is handed back to the system after each one.
+constexpr std::size_t kFirstStates = 512;
 
 // Descending order keeps empty boxes (code 0) at the end, so the first `n` entries of a sorted
-// array are the boxes that are not done. Insertion sort: at most two entries are out of place.
-void SortCodes(Codes& c, int n) {
+// array are the boxes that are not done.
+void SortCodes(Code* c, int n) {
     for (int i = 1; i < n; ++i) {
-        Code v = c[i];
+        const Code v = c[i];
         int j = i - 1;
         while (j >= 0 && c[j] < v) {
             c[j + 1] = c[j];
@@ -56,24 +60,15 @@ bool IsDone(const std::vector<int>& box, int capacity) {
     return std::all_of(box.begin(), box.end(), [&](int c) { return c == box.front(); });
 }
 
-void Validate(const Puzzle& p) {
-    if (p.capacity < 1 || p.capacity > kSolverMaxCapacity)
-        throw std::invalid_argument("capacity must be 1 to " + std::to_string(kSolverMaxCapacity));
-    if (p.boxes.size() > static_cast<std::size_t>(kSolverMaxBoxes))
-        throw std::invalid_argument("at most " + std::to_string(kSolverMaxBoxes) + " boxes");
-    if (p.boxesToComplete < 0) throw std::invalid_argument("boxesToComplete must not be negative");
-    for (const auto& box : p.boxes) {
-        if (static_cast<int>(box.size()) > p.capacity)
-            throw std::invalid_argument("a box holds more pieces than the capacity");
-        for (int c : box)
-            if (c < 0 || c > kSolverMaxColour)
-                throw std::invalid_argument("colour ids must be 0 to " +
-                                            std::to_string(kSolverMaxColour));
-    }
+ColourCounts CountColours(const Code* c, int n) {
+    ColourCounts counts{};
+    for (int i = 0; i < n; ++i)
+        for (int s = 0, len = solving::Length(c[i]); s < len; ++s) ++counts[solving::Slot(c[i], s)];
+    return counts;
 }
 
 class Search {
-public:
+  public:
     Search(const Puzzle& puzzle, const SolveLimits& limits)
         : puzzle_(puzzle),
           limits_(limits),
@@ -83,11 +78,7 @@ public:
           boxesPerWord_(64 / bitsPerBox_),
           words_(std::max(1, (boxes_ + boxesPerWord_ - 1) / boxesPerWord_)),
           boxMask_(bitsPerBox_ == 64 ? ~Code{0} : (Code{1} << bitsPerBox_) - 1) {
-        for (int v = 1; v <= 15; ++v) {
-            Code full = 0;
-            for (int s = 0; s < cap_; ++s) full |= Code(v) << (4 * s);
-            fullCode_[v] = full;
-        }
+        for (int v = 1; v <= 15; ++v) fullCode_[v] = solving::Uniform(v, cap_);
     }
 
     SolveResult Run() {
@@ -98,7 +89,7 @@ public:
                 ++doneAtStart_;
                 continue;
             }
-            start[n++] = Encode(box);
+            start[n++] = solving::Encode(box);
             startPieces_ += static_cast<int>(box.size());
         }
         target_ = puzzle_.boxesToComplete;
@@ -115,136 +106,131 @@ public:
         if (doneAtStart_ >= target_) return Finish(Solvability::Unsolvable);
         const int need = target_ - doneAtStart_;
         if (startPieces_ < need * cap_) return Finish(Solvability::Unsolvable);
-        everyPieceDone_ = startPieces_ == need * cap_;
-        if (everyPieceDone_) {
-            std::array<int, 16> count{};
-            for (int i = 0; i < n; ++i)
-                for (int s = 0, len = Length(start[i]); s < len; ++s) ++count[Slot(start[i], s)];
-            for (int c : count)
+        bound_.emplace(cap_, need, startPieces_);
+        const ColourCounts counts = CountColours(start.data(), n);
+        if (bound_->EveryPieceDone())
+            for (int c : counts)
                 if (c % cap_ != 0) return Finish(Solvability::Unsolvable);
+        // Colours change their count only when a box of them is done. With no colour of several
+        // boxes' worth, every colour left on the board has one box's worth of pieces.
+        for (int v = 0; v < 16; ++v) {
+            severalBoxColour_ = severalBoxColour_ || counts[v] > cap_;
+            oneBoxCounts_[v] = cap_;
         }
 
-        SortCodes(start, n);
-        std::array<std::uint64_t, kSolverMaxBoxes> key{};
-        Pack(start, n, key.data());
-        std::uint32_t startIndex = 0;
-        if (Intern(key.data(), startIndex) == Interned::Full) return Finish(Solvability::Unknown);
-        g_[startIndex] = 0;
-        parent_[startIndex] = kNone;
-        if (!Push(startIndex, Heuristic(start, n))) return Finish(Solvability::Unknown);
+        SortCodes(start.data(), n);
+        std::array<std::uint64_t, kSolverMaxBoxes> key;
+        Pack(start.data(), n, key.data());
+        std::uint32_t first = 0;
+        if (Intern(key.data(), first) == Interned::Full) return Finish(Solvability::Unknown);
+        const int h = (*bound_)(start.data(), n, counts);
+        g_[first] = 0;
+        h_[first] = static_cast<std::uint16_t>(h);
+        if (!Push(first, static_cast<std::size_t>(h), static_cast<std::size_t>(h)))
+            return Finish(Solvability::Unknown);
 
-        for (std::size_t f = 0; f < open_.size(); ++f) {
-            while (!open_[f].empty()) {
-                const std::uint32_t s = open_[f].back();
-                open_[f].pop_back();
+        // Lowest f = g + h first, and within it the lowest h: the deepest boards, which reach
+        // the goal soonest once f is the least number of moves.
+        for (layer_ = 0; layer_ < open_.size(); ++layer_) {
+            lowest_ = 0;
+            for (;;) {
+                auto& byH = open_[layer_];
+                while (lowest_ < byH.size() && byH[lowest_].empty()) ++lowest_;
+                if (lowest_ == byH.size()) break;
+                const std::uint32_t s = byH[lowest_].back();
+                byH[lowest_].pop_back();
                 if (g_[s] & kClosed) continue;
-                Codes codes{};
-                const int count = Unpack(&keys_[std::size_t{s} * words_], codes);
-                if (g_[s] + static_cast<std::uint32_t>(Heuristic(codes, count)) != f)
-                    continue;  // pushed again later with a smaller g
+                if (g_[s] + h_[s] != layer_) continue;  // pushed again later with a smaller g
                 g_[s] |= kClosed;
                 ++explored_;
                 std::uint32_t goal = kNone;
-                if (!Expand(s, codes, count, goal)) return Finish(Solvability::Unknown);
+                if (!Expand(s, goal)) return Finish(Solvability::Unknown);
                 if (goal != kNone) return Finish(Solvability::Solvable, goal);
             }
-            openBytes_ -= open_[f].capacity() * sizeof(std::uint32_t);
-            std::vector<std::uint32_t>().swap(open_[f]);
+            Release(open_[layer_]);
         }
         return Finish(Solvability::Unsolvable);
     }
 
-private:
+  private:
     enum class Interned { New, Old, Full };
+    using Bucket = std::vector<std::uint32_t>;
+    using Layer = std::vector<Bucket>;  // by h
 
-    Code Encode(const std::vector<int>& box) const {
-        Code c = 0;
-        for (std::size_t s = 0; s < box.size(); ++s) c |= Code(box[s] + 1) << (4 * s);
-        return c;
-    }
-
-    void Pack(const Codes& c, int n, std::uint64_t* key) const {
-        std::fill(key, key + words_, std::uint64_t{0});
-        for (int i = 0; i < n; ++i)
-            key[i / boxesPerWord_] |= c[i] << ((i % boxesPerWord_) * bitsPerBox_);
+    void Pack(const Code* c, int n, std::uint64_t* key) const {
+        int word = 0;
+        int shift = 0;
+        std::uint64_t bits = 0;
+        for (int i = 0; i < n; ++i) {
+            bits |= c[i] << shift;
+            shift += bitsPerBox_;
+            if (shift + bitsPerBox_ > 64) {
+                key[word++] = bits;
+                bits = 0;
+                shift = 0;
+            }
+        }
+        if (shift > 0) key[word++] = bits;
+        for (; word < words_; ++word) key[word] = 0;
     }
 
     // The count of boxes not done follows from the pieces left: each done box took `cap_`.
-    int Unpack(const std::uint64_t* key, Codes& c) const {
+    int Unpack(const std::uint64_t* key, Code* c) const {
         int pieces = 0;
+        int word = 0;
+        int shift = 0;
         for (int i = 0; i < boxes_; ++i) {
-            c[i] = (key[i / boxesPerWord_] >> ((i % boxesPerWord_) * bitsPerBox_)) & boxMask_;
-            pieces += Length(c[i]);
+            c[i] = (key[word] >> shift) & boxMask_;
+            pieces += solving::Length(c[i]);
+            shift += bitsPerBox_;
+            if (shift + bitsPerBox_ > 64) {
+                ++word;
+                shift = 0;
+            }
         }
         return boxes_ - doneAtStart_ - (startPieces_ - pieces) / cap_;
     }
 
-    // Admissible and consistent. When every piece has to end in a done box, a piece that never
-    // moves lies in its box's bottom run, and each colour keeps at most (its pieces / capacity)
-    // runs; every other piece moves at least once. Otherwise each missing done box still costs
-    // its completing drop.
-    int Heuristic(const Codes& c, int n) const {
-        if (!everyPieceDone_) return target_ - (boxes_ - n);
-        std::array<int, 16> count{};
-        std::array<std::pair<int, int>, kSolverMaxBoxes> runs{};
-        int pieces = 0;
-        int nRuns = 0;
-        for (int i = 0; i < n; ++i) {
-            const int len = Length(c[i]);
-            if (len == 0) continue;
-            const int bottom = Slot(c[i], 0);
-            int run = 1;
-            while (run < len && Slot(c[i], run) == bottom) ++run;
-            for (int s = 0; s < len; ++s) ++count[Slot(c[i], s)];
-            pieces += len;
-            int j = nRuns++;
-            while (j > 0 && runs[j - 1].first < run) {
-                runs[j] = runs[j - 1];
-                --j;
-            }
-            runs[j] = {run, bottom};
-        }
-        std::array<int, 16> kept{};
-        int stay = 0;
-        for (int r = 0; r < nRuns; ++r) {
-            const int colour = runs[r].second;
-            if (kept[colour] < count[colour] / cap_) {
-                ++kept[colour];
-                stay += runs[r].first;
-            }
-        }
-        return pieces - stay;
-    }
-
     // All moves of state `s`, skipping those that give the same canonical state as one already
     // made from here (same-content sources or destinations, a lone piece into an empty box).
-    bool Expand(std::uint32_t s, const Codes& codes, int n, std::uint32_t& goal) {
+    bool Expand(std::uint32_t s, std::uint32_t& goal) {
+        Codes codes;
+        const int n = Unpack(&keys_[std::size_t{s} * words_], codes.data());
+        const ColourCounts counts =
+            severalBoxColour_ ? CountColours(codes.data(), n) : oneBoxCounts_;
         std::array<int, kSolverMaxBoxes> len{};
         std::array<int, kSolverMaxBoxes> top{};
+        // Where each colour can land: one box of each content, so that equal boxes give one move.
+        std::array<std::uint32_t, 16> landsOn{};
+        int firstEmpty = -1;
         for (int i = 0; i < n; ++i) {
-            len[i] = Length(codes[i]);
-            top[i] = len[i] ? Slot(codes[i], len[i] - 1) : 0;
+            len[i] = solving::Length(codes[i]);
+            if (len[i] == 0) {
+                firstEmpty = i;
+                break;
+            }
+            top[i] = solving::Slot(codes[i], len[i] - 1);
+            if (len[i] < cap_ && (i == 0 || codes[i] != codes[i - 1])) landsOn[top[i]] |= 1u << i;
         }
         const std::uint32_t g = (g_[s] & ~kClosed) + 1;
-        std::array<std::uint64_t, kSolverMaxBoxes> key{};
+        std::array<std::uint64_t, kSolverMaxBoxes> key;
+        Codes next;
         for (int a = 0; a < n; ++a) {
-            if (len[a] == 0) break;
+            const int lenA = len[a];
+            if (lenA == 0) break;
             if (a > 0 && codes[a] == codes[a - 1]) continue;
-            for (int b = 0; b < n; ++b) {
-                if (b == a) continue;
-                if (len[b] == 0 ? len[a] == 1 : (len[b] >= cap_ || top[b] != top[a])) continue;
-                int first = b;
-                while (first > 0 && codes[first - 1] == codes[b]) --first;
-                if (first == a) ++first;
-                if (first != b) continue;
-
-                Codes next = codes;
-                next[a] &= ~(Code{0xF} << (4 * (len[a] - 1)));
-                next[b] |= Code(top[a]) << (4 * len[b]);
-                int m = n;
-                if (next[b] == fullCode_[top[a]]) next[b] = next[--m];
-                SortCodes(next, m);
-                Pack(next, m, key.data());
+            std::uint32_t targets = landsOn[top[a]] & ~(1u << a);
+            // With its twin as the source, the next box of the same content stands for them.
+            if (a + 1 < n && codes[a + 1] == codes[a] && lenA < cap_) targets |= 1u << (a + 1);
+            if (firstEmpty >= 0 && lenA > 1) targets |= 1u << firstEmpty;
+            for (; targets != 0; targets &= targets - 1) {
+                const int b = std::countr_zero(targets);
+                const Code lifted = codes[a] & ~(Code{0xF} << (4 * (lenA - 1)));
+                const Code dropped = codes[b] | Code(top[a]) << (4 * len[b]);
+                const bool completes = dropped == fullCode_[top[a]];
+                const int m =
+                    Moved(codes.data(), n, a, lifted, b, completes ? 0 : dropped, next.data());
+                Pack(next.data(), m, key.data());
 
                 std::uint32_t t = 0;
                 const Interned r = Intern(key.data(), t);
@@ -256,32 +242,72 @@ private:
                         goal = t;
                         return true;
                     }
-                    if (!Push(t, g + Heuristic(next, m))) return false;
-                } else if (!(g_[t] & kClosed) && g < g_[t]) {
+                    ColourCounts left = counts;
+                    if (completes) left[top[a]] -= cap_;
+                    // One move on, a board needs at most one move fewer, so this board's bound
+                    // less one bounds it too. With a consistent bound that changes nothing; it
+                    // keeps f from falling below the layer being expanded whatever the bound.
+                    const int h = std::max((*bound_)(next.data(), m, left), h_[s] - 1);
+                    h_[t] = static_cast<std::uint16_t>(h);
+                    if (!Push(t, g + h, h)) return false;
+                } else if (g < (g_[t] & ~kClosed)) {
+                    // Reached by fewer moves. Under a consistent bound this never meets a closed
+                    // board; reopening one keeps any admissible bound optimal.
                     parent_[t] = s;
                     g_[t] = g;
-                    if (!Push(t, g + Heuristic(next, m))) return false;
+                    h_[t] = static_cast<std::uint16_t>(std::max<int>(h_[t], h_[s] - 1));
+                    if (!Push(t, g + h_[t], h_[t])) return false;
                 }
             }
         }
         return true;
     }
 
+    // The sorted codes after a move from `a` (now `lifted`) to `b` (now `dropped`, 0 when the
+    // drop completes it and it leaves the board); the count of boxes left. Only the two boxes
+    // are out of place: the source, smaller now, moves towards the end, the destination the
+    // other way.
+    static int Moved(const Code* codes, int n, int a, Code lifted, int b, Code dropped,
+                     Code* next) {
+        std::memcpy(next, codes, sizeof(Code) * static_cast<std::size_t>(n));
+        int i = a;
+        for (; i + 1 < n && next[i + 1] > lifted; ++i) next[i] = next[i + 1];
+        next[i] = lifted;
+        int j = b > a && b <= i ? b - 1 : b;
+        if (dropped == 0) {
+            for (; j + 1 < n; ++j) next[j] = next[j + 1];
+            return n - 1;
+        }
+        for (; j > 0 && next[j - 1] < dropped; --j) next[j] = next[j - 1];
+        next[j] = dropped;
+        return n;
+    }
+
     std::size_t Bytes(std::size_t states, std::size_t indexSize) const {
-        return states * (sizeof(std::uint64_t) * words_ + sizeof(std::uint32_t) * 2) +
-               indexSize * sizeof(std::uint32_t) + openBytes_;
+        return states * (sizeof(std::uint64_t) * words_ + sizeof(std::uint32_t) * 2 +
+                         sizeof(std::uint16_t)) +
+               indexSize * sizeof(std::uint64_t) + openBytes_;
     }
 
     void NotePeak() { peak_ = std::max(peak_, Bytes(reserved_, index_.size())); }
+
+    bool Same(const std::uint64_t* x, const std::uint64_t* y) const {
+        for (int i = 0; i < words_; ++i)
+            if (x[i] != y[i]) return false;
+        return true;
+    }
 
     // Finds `key` or stores it; Full when a limit forbids storing one more state.
     Interned Intern(const std::uint64_t* key, std::uint32_t& out) {
         const std::uint64_t h = HashKey(key, words_);
         if (!index_.empty()) {
-            for (std::size_t i = h & (index_.size() - 1);; i = (i + 1) & (index_.size() - 1)) {
-                const std::uint32_t e = index_[i];
-                if (e == kNone) break;
-                if (std::equal(key, key + words_, &keys_[std::size_t{e} * words_])) {
+            const std::size_t mask = index_.size() - 1;
+            for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+                const std::uint64_t slot = index_[i];
+                if (slot == kFreeSlot) break;
+                if ((slot & kTagBits) != (h & kTagBits)) continue;
+                const auto e = static_cast<std::uint32_t>(slot);
+                if (Same(key, &keys_[std::size_t{e} * words_])) {
                     out = e;
                     return Interned::Old;
                 }
@@ -298,19 +324,21 @@ private:
         keys_.insert(keys_.end(), key, key + words_);
         parent_.push_back(kNone);
         g_.push_back(0);
+        h_.push_back(0);
         Place(h, out);
         return Interned::New;
     }
 
     void Place(std::uint64_t h, std::uint32_t e) {
-        std::size_t i = h & (index_.size() - 1);
-        while (index_[i] != kNone) i = (i + 1) & (index_.size() - 1);
-        index_[i] = e;
+        const std::size_t mask = index_.size() - 1;
+        std::size_t i = h & mask;
+        while (index_[i] != kFreeSlot) i = (i + 1) & mask;
+        index_[i] = (h & kTagBits) | e;
     }
 
     // Growth is checked before it happens, so the tables never pass the byte limit.
     bool GrowStates() {
-        std::size_t want = std::max<std::size_t>(4096, reserved_ * 2);
+        std::size_t want = std::max<std::size_t>(kFirstStates, reserved_ * 2);
         want = std::min(want, std::max(limits_.maxStates, stored_ + 1));
         if (Bytes(want, index_.size()) > limits_.maxBytes) {
             capHit_ = SolveCap::Memory;
@@ -319,36 +347,51 @@ private:
         keys_.reserve(want * words_);
         parent_.reserve(want);
         g_.reserve(want);
+        h_.reserve(want);
         reserved_ = want;
         NotePeak();
         return true;
     }
 
     bool GrowIndex() {
-        const std::size_t size = std::max<std::size_t>(8192, index_.size() * 2);
+        const std::size_t size = std::max<std::size_t>(2 * kFirstStates, index_.size() * 2);
         if (Bytes(reserved_, size) > limits_.maxBytes) {
             capHit_ = SolveCap::Memory;
             return false;
         }
-        index_.assign(size, kNone);
+        index_.assign(size, kFreeSlot);
         for (std::size_t e = 0; e < stored_; ++e)
             Place(HashKey(&keys_[e * words_], words_), static_cast<std::uint32_t>(e));
         NotePeak();
         return true;
     }
 
-    bool Push(std::uint32_t s, std::size_t f) {
+    // The open list's bytes count its buckets' headers as well as their entries.
+    bool Push(std::uint32_t s, std::size_t f, std::size_t h) {
+        const std::size_t layersBefore = open_.capacity();
         if (f >= open_.size()) open_.resize(f + 1);
-        auto& bucket = open_[f];
+        auto& byH = open_[f];
+        const std::size_t bucketsBefore = byH.capacity();
+        if (h >= byH.size()) byH.resize(h + 1);
+        auto& bucket = byH[h];
         const std::size_t before = bucket.capacity();
         bucket.push_back(s);
-        openBytes_ += (bucket.capacity() - before) * sizeof(std::uint32_t);
+        openBytes_ += (open_.capacity() - layersBefore) * sizeof(Layer) +
+                      (byH.capacity() - bucketsBefore) * sizeof(Bucket) +
+                      (bucket.capacity() - before) * sizeof(std::uint32_t);
+        if (f == layer_) lowest_ = std::min(lowest_, h);
         NotePeak();
         if (Bytes(reserved_, index_.size()) > limits_.maxBytes) {
             capHit_ = SolveCap::Memory;
             return false;
         }
         return true;
+    }
+
+    void Release(Layer& layer) {
+        for (const auto& bucket : layer) openBytes_ -= bucket.capacity() * sizeof(std::uint32_t);
+        openBytes_ -= layer.capacity() * sizeof(Bucket);
+        Layer().swap(layer);
     }
 
     SolveResult Finish(Solvability answer, std::uint32_t goal = kNone) {
@@ -374,7 +417,7 @@ private:
 
         std::vector<std::vector<int>> board = puzzle_.boxes;
         std::vector<SolveMove> moves;
-        std::array<std::uint64_t, kSolverMaxBoxes> key{};
+        std::array<std::uint64_t, kSolverMaxBoxes> key;
         for (std::size_t step = 1; step < path.size(); ++step) {
             const std::uint64_t* want = &keys_[std::size_t{path[step]} * words_];
             bool found = false;
@@ -390,7 +433,7 @@ private:
                     trial[to].push_back(trial[from].back());
                     trial[from].pop_back();
                     Canonical(trial, key.data());
-                    if (std::equal(want, want + words_, key.data())) {
+                    if (Same(want, key.data())) {
                         board = std::move(trial);
                         moves.push_back({from, to});
                         found = true;
@@ -406,9 +449,9 @@ private:
         Codes c{};
         int n = 0;
         for (const auto& box : board)
-            if (!IsDone(box, cap_)) c[n++] = Encode(box);
-        SortCodes(c, n);
-        Pack(c, n, key);
+            if (!IsDone(box, cap_)) c[n++] = solving::Encode(box);
+        SortCodes(c.data(), n);
+        Pack(c.data(), n, key);
     }
 
     const Puzzle& puzzle_;
@@ -424,13 +467,18 @@ private:
     int target_ = 0;
     int doneAtStart_ = 0;
     int startPieces_ = 0;
-    bool everyPieceDone_ = false;
+    std::optional<solving::MoveBound> bound_;
+    bool severalBoxColour_ = false;
+    ColourCounts oneBoxCounts_{};
 
     std::vector<std::uint64_t> keys_;
     std::vector<std::uint32_t> parent_;
     std::vector<std::uint32_t> g_;  // moves from the start; kClosed once expanded
-    std::vector<std::uint32_t> index_;
-    std::vector<std::vector<std::uint32_t>> open_;  // by f = g + heuristic
+    std::vector<std::uint16_t> h_;  // the bound, as pushed
+    std::vector<std::uint64_t> index_;
+    std::vector<Layer> open_;  // by f = g + h
+    std::size_t layer_ = 0;    // the f being expanded
+    std::size_t lowest_ = 0;   // no h below it is pushed in that layer
     std::size_t stored_ = 0;
     std::size_t reserved_ = 0;
     std::size_t openBytes_ = 0;
@@ -441,8 +489,24 @@ private:
 
 }  // namespace
 
+void ValidatePuzzle(const Puzzle& p) {
+    if (p.capacity < 1 || p.capacity > kSolverMaxCapacity)
+        throw std::invalid_argument("capacity must be 1 to " + std::to_string(kSolverMaxCapacity));
+    if (p.boxes.size() > static_cast<std::size_t>(kSolverMaxBoxes))
+        throw std::invalid_argument("at most " + std::to_string(kSolverMaxBoxes) + " boxes");
+    if (p.boxesToComplete < 0) throw std::invalid_argument("boxesToComplete must not be negative");
+    for (const auto& box : p.boxes) {
+        if (static_cast<int>(box.size()) > p.capacity)
+            throw std::invalid_argument("a box holds more pieces than the capacity");
+        for (int c : box)
+            if (c < 0 || c > kSolverMaxColour)
+                throw std::invalid_argument("colour ids must be 0 to " +
+                                            std::to_string(kSolverMaxColour));
+    }
+}
+
 SolveResult Solve(const Puzzle& puzzle, const SolveLimits& limits) {
-    Validate(puzzle);
+    ValidatePuzzle(puzzle);
     return Search(puzzle, limits).Run();
 }
 

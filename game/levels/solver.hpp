@@ -21,8 +21,13 @@ inline constexpr int kSolverMaxBoxes = 32;
 inline constexpr int kSolverMaxCapacity = 15;
 inline constexpr int kSolverMaxColour = 14;
 
+// Raises std::invalid_argument for a board outside those bounds (a negative target, a box
+// over its capacity, a colour id out of range); Solve checks every board with it.
+void ValidatePuzzle(const Puzzle& puzzle);
+
 // When either bound is reached the answer is Unknown rather than a guess. The byte count
-// covers the solver's own tables (states, parents, hash index, open list).
+// covers the solver's own tables (states with their parents, moves and bounds, the hash index,
+// the open list).
 struct SolveLimits {
     std::size_t maxStates = 20'000'000;
     std::size_t maxBytes = std::size_t{1} << 30;

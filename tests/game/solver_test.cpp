@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/levels/solver_bound.hpp"
 #include "support/reference_rules.hpp"
 
 namespace game {
@@ -154,6 +155,121 @@ TEST(Solver, AgreesWithPlainBreadthFirstSearch) {
     // Both answers must be well represented for the comparison to mean anything.
     EXPECT_GT(solvable, 50);
     EXPECT_GT(unsolvable, 50);
+}
+
+// A random board of `colours` colours, the first of them `firstTimes` boxes' worth, spread
+// unevenly over the boxes with `empties` boxes' room to spare. Mostly the target is every box's
+// worth, as in the game; now and then fewer, and always fewer when a piece is left out.
+Puzzle RandomBoard(std::mt19937& rng, int capacity, int colours, int firstTimes, int empties) {
+    std::vector<int> pieces;
+    for (int c = 0; c < colours; ++c)
+        pieces.insert(pieces.end(), static_cast<std::size_t>(capacity * (c == 0 ? firstTimes : 1)),
+                      c);
+    const int boxesWorth = colours + firstTimes - 1;
+    const bool onePieceShort = rng() % 5 == 0;
+    if (onePieceShort) pieces.pop_back();
+    std::shuffle(pieces.begin(), pieces.end(), rng);
+    Puzzle p;
+    p.capacity = capacity;
+    p.boxes.assign(static_cast<std::size_t>(boxesWorth + empties), {});
+    for (int piece : pieces) {
+        auto b = static_cast<std::size_t>(rng() % p.boxes.size());
+        while (static_cast<int>(p.boxes[b].size()) >= capacity) b = (b + 1) % p.boxes.size();
+        p.boxes[b].push_back(piece);
+    }
+    p.boxesToComplete =
+        onePieceShort || rng() % 4 == 0 ? 1 + static_cast<int>(rng() % boxesWorth) : boxesWorth;
+    return p;
+}
+
+// A colour of two boxes' worth (as in the dealt rows where the filled boxes outnumber the
+// colours) keeps two runs: the answers must stay the plain search's.
+TEST(Solver, AgreesWithPlainBreadthFirstSearchWhenAColourFillsTwoBoxes) {
+    std::mt19937 rng(20240612);
+    int solvable = 0;
+    for (int round = 0; round < 80; ++round) {
+        const int capacity = 2 + static_cast<int>(rng() % 3);
+        const Puzzle p = RandomBoard(rng, capacity, 2 + static_cast<int>(rng() % 2), 2,
+                                     1 + static_cast<int>(rng() % 2));
+        const int want = ReferenceMinMoves(p);
+        const SolveResult r = Solve(p);
+        SCOPED_TRACE("round " + std::to_string(round));
+        if (want < 0) {
+            EXPECT_EQ(r.solvability, Solvability::Unsolvable);
+            continue;
+        }
+        ++solvable;
+        ASSERT_EQ(r.solvability, Solvability::Solvable);
+        EXPECT_EQ(r.minMoves, want);
+        if (want > 0) {
+            EXPECT_TRUE(ReplaysToWin(p, r.moves));
+        }
+    }
+    EXPECT_GT(solvable, 40);
+}
+
+struct BoundCase {
+    const char* name;
+    Puzzle puzzle;
+    int bound;
+    int minMoves;
+};
+
+void PrintTo(const BoundCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SolverBound : public ::testing::TestWithParam<BoundCase> {};
+
+// Each part of the bound on a board where it matters, beside the least moves of the plain
+// search: the bound is what the part says, and no more than the least moves.
+TEST_P(SolverBound, CountsWhatNoSolutionAvoids) {
+    const auto& c = GetParam();
+    EXPECT_EQ(solving::LeastMovesBound(c.puzzle), c.bound);
+    EXPECT_EQ(ReferenceMinMoves(c.puzzle), c.minMoves);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, SolverBound,
+    ::testing::Values(
+        // The runs of two 0s and two 1s stay; the 1 and the lone 0 move once.
+        BoundCase{"PiecesOffTheLongestRunsMove", {{{0, 0, 1}, {1, 1}, {0}}, 3, 2}, 2, 2},
+        // The top 0 of the first box has to make way for the 1 under it and come back, so
+        // ending the 0s in that box costs them as much as a fresh box: three moves, and one
+        // for that 1.
+        BoundCase{"ItsColourAboveItsRunMovesTwice", {{{0, 1, 0}, {1, 1, 0}, {}}, 3, 2}, 4, 4},
+        // The 0s have two boxes' worth: both runs of one may stay, the 1s all move.
+        BoundCase{"AColourOfTwoBoxesKeepsTwoRuns", {{{0, 1}, {0, 1}, {0}, {0}}, 2, 3}, 4, 4},
+        // The first done box wins: one completing drop is all the bound can tell.
+        BoundCase{"APartialTargetCountsTheMissingDrops", {{{0, 1}, {1, 0}, {}}, 2, 1}, 1, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The search is optimal only while the bound never passes the least moves; it needs no
+// reopening of expanded boards while no move lowers the bound by more than one.
+TEST(SolverBound, NeverPassesTheLeastMovesAndFallsByOneAMoveAtMost) {
+    std::mt19937 rng(20240613);
+    int checked = 0;
+    for (int round = 0; round < 200; ++round) {
+        const int capacity = 2 + static_cast<int>(rng() % 3);
+        const Puzzle p = RandomBoard(rng, capacity, 2 + static_cast<int>(rng() % 2),
+                                     1 + static_cast<int>(rng() % 2), static_cast<int>(rng() % 3));
+        SCOPED_TRACE("round " + std::to_string(round));
+        const int bound = solving::LeastMovesBound(p);
+        const int least = ReferenceMinMoves(p);
+        if (least >= 0) {
+            EXPECT_LE(bound, least);
+            ++checked;
+        }
+        // One move on, the bound has fallen by one at most (a done box set aside included).
+        for (int from = 0; from < static_cast<int>(p.boxes.size()); ++from)
+            for (int to = 0; to < static_cast<int>(p.boxes.size()); ++to) {
+                if (!Legal(p.boxes, capacity, from, to)) continue;
+                Puzzle next = p;
+                if (Apply(next.boxes, capacity, p.boxesToComplete, from, to)) continue;  // won
+                EXPECT_GE(solving::LeastMovesBound(next), bound - 1) << from << " -> " << to;
+            }
+    }
+    EXPECT_GT(checked, 100);
 }
 
 TEST(Solver, LimitsGiveUnknown) {
