@@ -35,8 +35,10 @@ function svgFiles(dir, prefix = '') {
 }
 const art = svgFiles(path.join(root, 'assets/art'));
 delete art.icon;  // the install icon is a file of its own
-const app = fs.readFileSync(path.join(here, 'site/app.js'), 'utf8');
-put('app.js', '// Mimlet Sort: the page side of the game, with its pictures.\nself.MIMLET_ART=' + JSON.stringify(art) + ';\n' + app);
+// The page script is the keyboard and screen-reader side (access.js), then the painter and the
+// engine's host (app.js), which starts the first.
+const page = ['access.js', 'app.js'].map((f) => fs.readFileSync(path.join(here, 'site', f), 'utf8')).join('\n');
+put('app.js', '// Mimlet Sort: the page side of the game, with its pictures.\nself.MIMLET_ART=' + JSON.stringify(art) + ';\n' + page);
 
 for (const f of ['index.html', 'manifest.webmanifest']) copy(path.join(here, 'site', f), f);
 copy(path.join(engineDir, 'mimlet.js'), 'mimlet.js');

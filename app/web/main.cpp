@@ -15,12 +15,12 @@
 #include "platform/core/random.hpp"
 #include "platform/text/json.hpp"
 #include "app/web/web_services.hpp"
+#include "app/web/web_view.hpp"
 #include "game/levels/level_table_loader.hpp"
 #include "game/scene/gameplay_scene.hpp"
 #include "game/scene/state_report.hpp"
 #include "platform/core/log.hpp"
 #include "platform/store/store.hpp"
-#include "platform/ui/ui.hpp"
 
 EM_JS(void, mimlet_console, (int kind, const char* text), {
     Module["host"].log(kind, UTF8ToString(text));
@@ -40,6 +40,7 @@ struct WebGame {
     std::unique_ptr<platform::Engine> engine;
     std::unique_ptr<web::CanvasRenderer> renderer;
     std::string lastReport;
+    std::string lastView;
 };
 
 WebGame* g_game = nullptr;
@@ -126,20 +127,27 @@ EMSCRIPTEN_KEEPALIVE int mimlet_box_point(int i, float* out) {
 }
 
 // The centre of the topmost showing button bound to the handler `name` (or named so), in stage
-// pixels (origin bottom-left), into out[0], out[1]; 0 when no such button shows. Tests press
-// where a player would.
+// pixels (origin bottom-left), into out[0], out[1]; 0 when no such button shows. Tests and the
+// keyboard press where a player would.
 EMSCRIPTEN_KEEPALIVE int mimlet_button_point(const char* name, float* out) {
     if (!Running()) return 0;
-    platform::Engine& engine = *g_game->engine;
-    const platform::Button* target = nullptr;
-    for (const platform::Button* b : engine.scene().FindObjectsOfType<platform::Button>())
-        if (b->onClick.IsBoundTo(name) || b->gameObject().name() == name)
-            if (target == nullptr || b->order > target->order) target = b;
-    if (target == nullptr) return 0;
-    const platform::Vector2 p = engine.ScreenPoint(target->rect.center);
-    out[0] = p.x;
-    out[1] = p.y;
+    const auto p = game::ButtonScreenPoint(*g_game->engine, name);
+    if (!p) return 0;
+    out[0] = p->x;
+    out[1] = p->y;
     return 1;
+}
+
+// What the page's accessible mirror reads every frame (app/web/web_view.hpp); valid until the
+// next call.
+EMSCRIPTEN_KEEPALIVE const char* mimlet_view() {
+    if (!Running()) return "null";
+    try {
+        g_game->lastView = web::AccessView(*g_game->engine).dump();
+    } catch (const std::exception& e) {
+        g_game->lastView = platform::Json{{"error", e.what()}}.dump();
+    }
+    return g_game->lastView.c_str();
 }
 
 // The solver's work at the player's side timed in this very WebAssembly, on `deals` seeded

@@ -1,12 +1,9 @@
 // The game in a real browser: loading, drawing, the tutorial win, the buttons, saving, offline play and screen sizes.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import os from 'node:os';
-import path from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { desktop, launch, openGame, phone, shot, startServer } from './support.mjs';
+import { cli, cliSave, desktop, frames, launch, legalMove, move, openGame, phone, played, press, seedSave, shot, startServer,
+  state, tapBox, waitState, winTutorial } from './support.mjs';
 
 let server, browser;
 before(async () => {
@@ -17,26 +14,6 @@ after(async () => {
   await browser?.close();
   await server?.close();
 });
-
-// ------------------------------------------------------------------ helpers a player's hand would use
-const state = (page) => page.evaluate(() => window.mimlet.state());
-const frames = (page, n = 2) => page.evaluate((n) => new Promise((done) => {
-  const step = () => (n-- <= 0 ? done() : requestAnimationFrame(step));
-  step();
-}), n);
-
-// A finger on touch screens, the mouse elsewhere.
-async function tapAt(page, p) {
-  assert.ok(p, 'nothing to tap there');
-  if (await page.evaluate(() => navigator.maxTouchPoints > 0)) await page.touchscreen.tap(p.x, p.y);
-  else await page.mouse.click(p.x, p.y);
-  await frames(page);
-}
-const tapBox = async (page, i) => tapAt(page, await page.evaluate((i) => window.mimlet.boxPoint(i), i));
-const press = async (page, handler) => tapAt(page, await page.evaluate((h) => window.mimlet.buttonPoint(h), handler));
-const played = (page, clip) => page.evaluate((clip) => window.mimlet.played().filter((p) => p.clip === clip), clip);
-const waitState = (page, test, { arg = null, timeout = 8000 } = {}) =>
-  page.waitForFunction(test, arg, { timeout, polling: 'raf' });
 
 // Distinct colours on a grid over the canvas: a blank or single-colour canvas has a handful.
 const canvasColours = (page) => page.evaluate(() => {
@@ -50,36 +27,6 @@ const canvasColours = (page) => page.evaluate(() => {
     }
   return seen.size;
 });
-
-// Level 0's tutorial: lift the single mimlet of box 0 and drop it on box 1's three.
-async function winTutorial(page) {
-  await tapBox(page, 0);
-  await waitState(page, () => window.mimlet.state().selected === 0);
-  await tapBox(page, 1);
-  await waitState(page, () => window.mimlet.state().level === 1);
-}
-
-// The first legal move of the board, as a player would find it.
-function legalMove(s) {
-  const boxes = s.boxes;
-  for (let i = 0; i < boxes.length; ++i) {
-    const from = boxes[i].pieces;
-    if (!from.length || boxes[i].done) continue;
-    for (let j = 0; j < boxes.length; ++j) {
-      const to = boxes[j].pieces;
-      if (i === j || to.length >= s.maxValueCols) continue;
-      if (!to.length || to[to.length - 1] === from[from.length - 1]) return [i, j];
-    }
-  }
-  return null;
-}
-
-async function move(page, [i, j]) {
-  await tapBox(page, i);
-  await waitState(page, (i) => window.mimlet.state().selected === i, { arg: i });
-  await tapBox(page, j);
-  await frames(page, 3);
-}
 
 // ------------------------------------------------------------------ tests
 
@@ -309,22 +256,9 @@ for (const [name, device] of [['phone', phone], ['desktop', desktop]]) {
 
 // A two-row level is reached through a save made by the headless game, which writes the same
 // bytes the browser keeps: saved level 50 is the first level dealt by the fixed rules.
-const cli = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../build/release/app/cli/mimlet-cli');
 test('a two-row rule level from a save made by the headless game', { skip: !fs.existsSync(cli) && 'needs the native build' }, async () => {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'mimlet-web-'));
-  const store = path.join(dir, 'store.json');
-  execFileSync(cli, ['--store', store], { input: 'store-set Level int 50\nstart\nquit\n' });
-  const latin1 = (file) => fs.readFileSync(file).toString('latin1');
-  const saved = { values: latin1(store), key: latin1(store + '.key') };
-  fs.rmSync(dir, { recursive: true, force: true });
-
   const context = await browser.newContext(phone);
-  await context.addInitScript((saved) => {
-    if (localStorage.getItem('mimlet.key') === null) {
-      localStorage.setItem('mimlet.values', saved.values);
-      localStorage.setItem('mimlet.key', saved.key);
-    }
-  }, saved);
+  await seedSave(context, cliSave(50));
   const { page, errors } = await openGame(context, server.url);
   const s = await state(page);
   assert.equal(s.level, 50);

@@ -1,4 +1,4 @@
-// Prints the web game's headline figures: bytes served, cold-load time to the first frame, and engine frame times in play.
+// Prints the web game's headline figures: bytes served, cold-load time to the first frame, the first tap's sound, and engine frame times in play.
 // usage: node tests/web/measure.mjs [--loads N] [--play SECONDS] [--deals N]
 import fs from 'node:fs';
 import path from 'node:path';
@@ -46,6 +46,29 @@ try {
   }
   console.log(`\ncold load, navigation to first interactive frame (${loads} loads, headless chromium, phone 390x844 @3x):`);
   console.log(`  median ${median(times).toFixed(1)} ms   min ${Math.min(...times).toFixed(1)} ms   max ${Math.max(...times).toFixed(1)} ms`);
+
+  // ---------------------------------------------------------------- the first sound
+  // From the first tap (its handler) to the moment the first click can sound: its start, or the
+  // context's waking if that comes later, plus the output latency the context reports.
+  const sound = [], started = [], awake = [], latency = [];
+  for (let i = 0; i < Math.min(loads, 10); ++i) {
+    const context = await browser.newContext(phone);
+    const page = await context.newPage();
+    await page.goto(server.url);
+    await page.waitForFunction(() => window.mimlet && window.mimlet.ready && window.mimlet.audio().clips === 5, null, { timeout: 30000 });
+    const p = await page.evaluate(() => window.mimlet.boxPoint(0));
+    await page.touchscreen.tap(p.x, p.y);
+    await page.waitForFunction(() => window.mimlet.audio().state === 'running', null, { timeout: 5000 });
+    const [a, click] = await page.evaluate(() => [window.mimlet.audio(), window.mimlet.played().find((e) => e.clip === 'click')]);
+    started.push(click.at - a.firstGesture);
+    awake.push(a.runningAt - a.firstGesture);
+    latency.push(1000 * (a.outputLatency || a.baseLatency || 0));
+    sound.push(Math.max(started.at(-1), awake.at(-1)) + latency.at(-1));
+    await context.close();
+  }
+  console.log(`\nfirst tap to first sound (${sound.length} fresh loads, the lift's click, headless chromium, phone):`);
+  console.log(`  median ${median(sound).toFixed(1)} ms   min ${Math.min(...sound).toFixed(1)} ms   max ${Math.max(...sound).toFixed(1)} ms`);
+  console.log(`  of which (medians): click started ${median(started).toFixed(1)} ms, context awake ${median(awake).toFixed(1)} ms, output latency ${median(latency).toFixed(1)} ms`);
 
   // ---------------------------------------------------------------- frames in play
   // Plays the tutorial, then taps legal moves on the next levels, for the given time.

@@ -1,6 +1,8 @@
-// Shared set-up of the browser tests: the built site on a local server, and Debian's chromium headless.
+// Shared set-up of the browser tests: the built site on a local server, Debian's chromium headless, and a player's hand.
+import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
@@ -44,6 +46,25 @@ export async function openGame(context, url) {
   return { page, errors };
 }
 
+// A save made by the headless game, which writes the same bytes the browser keeps, and a
+// context that starts from it (the store is authenticated: a test can copy a save, not write one).
+export const cli = path.join(root, 'build/release/app/cli/mimlet-cli');
+export function cliSave(level) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'mimlet-web-'));
+  const store = path.join(dir, 'store.json');
+  execFileSync(cli, ['--store', store], { input: `store-set Level int ${level}\nstart\nquit\n` });
+  const latin1 = (file) => fs.readFileSync(file).toString('latin1');
+  const saved = { values: latin1(store), key: latin1(store + '.key') };
+  fs.rmSync(dir, { recursive: true, force: true });
+  return saved;
+}
+export const seedSave = (context, saved) => context.addInitScript((saved) => {
+  if (localStorage.getItem('mimlet.key') === null) {
+    localStorage.setItem('mimlet.values', saved.values);
+    localStorage.setItem('mimlet.key', saved.key);
+  }
+}, saved);
+
 export const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 export const desktop = { viewport: { width: 1280, height: 800 }, deviceScaleFactor: 1 };
 
@@ -52,4 +73,54 @@ export async function shot(page, name) {
   const file = path.join(shotsDir, name + '.png');
   await page.screenshot({ path: file });
   return file;
+}
+
+// ------------------------------------------------------------------ helpers a player's hand would use
+export const state = (page) => page.evaluate(() => window.mimlet.state());
+export const frames = (page, n = 2) => page.evaluate((n) => new Promise((done) => {
+  const step = () => (n-- <= 0 ? done() : requestAnimationFrame(step));
+  step();
+}), n);
+
+// A finger on touch screens, the mouse elsewhere.
+export async function tapAt(page, p) {
+  assert.ok(p, 'nothing to tap there');
+  if (await page.evaluate(() => navigator.maxTouchPoints > 0)) await page.touchscreen.tap(p.x, p.y);
+  else await page.mouse.click(p.x, p.y);
+  await frames(page);
+}
+export const tapBox = async (page, i) => tapAt(page, await page.evaluate((i) => window.mimlet.boxPoint(i), i));
+export const press = async (page, handler) => tapAt(page, await page.evaluate((h) => window.mimlet.buttonPoint(h), handler));
+export const played = (page, clip) => page.evaluate((clip) => window.mimlet.played().filter((p) => p.clip === clip), clip);
+export const waitState = (page, test, { arg = null, timeout = 8000 } = {}) =>
+  page.waitForFunction(test, arg, { timeout, polling: 'raf' });
+
+// Level 0's tutorial: lift the single mimlet of box 0 and drop it on box 1's three.
+export async function winTutorial(page) {
+  await tapBox(page, 0);
+  await waitState(page, () => window.mimlet.state().selected === 0);
+  await tapBox(page, 1);
+  await waitState(page, () => window.mimlet.state().level === 1);
+}
+
+// The first legal move of the board, as a player would find it.
+export function legalMove(s) {
+  const boxes = s.boxes;
+  for (let i = 0; i < boxes.length; ++i) {
+    const from = boxes[i].pieces;
+    if (!from.length || boxes[i].done) continue;
+    for (let j = 0; j < boxes.length; ++j) {
+      const to = boxes[j].pieces;
+      if (i === j || to.length >= s.maxValueCols) continue;
+      if (!to.length || to[to.length - 1] === from[from.length - 1]) return [i, j];
+    }
+  }
+  return null;
+}
+
+export async function move(page, [i, j]) {
+  await tapBox(page, i);
+  await waitState(page, (i) => window.mimlet.state().selected === i, { arg: i });
+  await tapBox(page, j);
+  await frames(page, 3);
 }

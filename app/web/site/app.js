@@ -59,6 +59,7 @@
     bitmaps.clear();
     texts.clear();
     figureSize = null;
+    if (access) { access.relayout(); lastDrawn = -1; }
   }
 
   // Stage pixels (top-left origin) to device pixels of the canvas, and page points to stage
@@ -231,8 +232,15 @@
   const backOut = (u) => { const c = 1.9; u = Math.min(Math.max(u, 0), 1) - 1; return 1 + (c + 1) * u * u * u + c * u * u; };
   const pose = { dy: 0, sx: 1, sy: 1, rot: 0, blink: false, open: false, look: 0 };
 
+  // Where the system asks for less motion, the decorations stay still: no idle hops and no
+  // sparks (the background never moves). Lifts and flights still show, because they show the
+  // state. What was drawn is counted for the curious and for tests.
+  const calm = window.matchMedia ? window.matchMedia('(prefers-reduced-motion: reduce)') : { matches: false };
+  const decorations = { sparks: 0, idleMoves: 0, lifts: 0, falls: 0 };
+
   function posed(animation, t) {
     pose.dy = 0; pose.sx = 1; pose.sy = 1; pose.rot = 0; pose.blink = false; pose.open = false; pose.look = 0;
+    if (animation === IDLE && calm.matches) return pose;
     if (animation === PICK) {
       // A crouch, a springy stretch up with a wiggle, then it hovers, lifted, until it moves.
       if (t < 0.07) {
@@ -283,8 +291,15 @@
     return pose;
   }
 
+  function countDecoration(animation, p) {
+    if (animation === PICK) ++decorations.lifts;
+    else if (animation === FALL) ++decorations.falls;
+    else if (animation === IDLE && (p.dy || p.sx !== 1 || p.sy !== 1 || p.rot || p.blink)) ++decorations.idleMoves;
+  }
+
   function drawFigure(skin, x, y, w, h, alpha, animation, t) {
     const p = posed(animation, t);
+    countDecoration(animation, p);
     const pw = Math.ceil(w * view.scale * view.dpr * 1.25), ph = Math.ceil(h * view.scale * view.dpr * 1.25);
     if (!figureSize) {
       figureSize = [pw, ph];
@@ -316,6 +331,8 @@
   });
 
   function drawBurst(x, y, w, h, alpha, t) {
+    if (calm.matches) return;
+    ++decorations.sparks;
     const u = Math.min(t / 0.8, 1);
     const out = 1 - (1 - u) * (1 - u);
     for (let i = 0; i < SPARKS; ++i) {
@@ -374,59 +391,99 @@
   }
 
   // ---------------------------------------------------------------- sound
-  // The context is made on the first tap, which is what lets a page play sound at all; the
-  // clips are fetched early and decoded then. Each one-shot is its own source, so several
-  // overlap freely.
-  const audio = { ctx: null, bytes: new Map(), buffers: new Map() };
+  // The clips are fetched at once; the context is made as soon as the first frame is up (where
+  // browsers hold it suspended: its first making costs tens of milliseconds, which the first
+  // frame does not wait for), and every clip is decoded as soon as both are there. The first
+  // gesture (a tap, a key, a screen reader's click) resumes it. A clip started in that gesture,
+  // before the context runs, sounds the moment it does: the very first lift clicks. Each
+  // one-shot is its own source, so several overlap freely.
+  const audio = { ctx: null, bytes: new Map(), buffers: new Map(), asked: false, waiting: [], firstGesture: null, runningAt: null };
   const played = [];
+  // A clip held by a context that a gesture could not wake (a key that does not count, say)
+  // is dropped rather than heard late.
+  const STALE_MS = 250;
+
+  function makeAudio() {
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (audio.ctx || !Context) return;
+    try { audio.ctx = new Context(); } catch (e) { return; }
+    const running = () => {
+      if (audio.ctx.state !== 'running') return;
+      if (audio.runningAt === null) audio.runningAt = performance.now();
+      const now = performance.now();
+      for (const w of audio.waiting.splice(0)) {
+        if (now - w.entry.at > STALE_MS) { w.source.stop(); w.entry.dropped = true; }
+      }
+    };
+    audio.ctx.addEventListener('statechange', running);
+    running();
+    for (const [name, bytes] of audio.bytes) decodeClip(name, bytes);
+  }
 
   function fetchClips() {
     for (const name of CLIPS) {
       fetch('sound/' + name + '.flac').then((r) => r.ok ? r.arrayBuffer() : Promise.reject(new Error(r.status)))
-        .then((bytes) => { audio.bytes.set(name, bytes); if (audio.ctx) decodeClip(name); })
+        .then((bytes) => decodeClip(name, bytes))
         .catch((e) => console.warn('[mimlet] sound not loaded:', name, String(e)));
     }
   }
 
-  function decodeClip(name) {
-    const bytes = audio.bytes.get(name);
-    if (!bytes || audio.buffers.has(name)) return;
-    audio.buffers.set(name, null);
-    audio.ctx.decodeAudioData(bytes.slice(0), (buffer) => audio.buffers.set(name, buffer),
+  function decodeClip(name, bytes) {
+    if (!audio.ctx) { audio.bytes.set(name, bytes); return; }
+    audio.bytes.delete(name);
+    audio.ctx.decodeAudioData(bytes, (buffer) => audio.buffers.set(name, buffer),
       () => console.warn('[mimlet] sound did not decode:', name));
   }
 
+  // Inside every gesture: browsers let a page start sound only there.
   function unlockAudio() {
-    const Context = window.AudioContext || window.webkitAudioContext;
-    if (!Context) return;
-    if (!audio.ctx) {
-      try { audio.ctx = new Context(); } catch (e) { return; }
-      for (const name of CLIPS) decodeClip(name);
-    }
-    if (audio.ctx.state !== 'running') audio.ctx.resume().catch(() => {});
+    if (audio.firstGesture === null) audio.firstGesture = performance.now();
+    makeAudio();
+    if (!audio.ctx || audio.ctx.state === 'running' || audio.ctx.state === 'closed') return;
+    audio.asked = true;
+    audio.ctx.resume().catch(() => {});
   }
 
   function playClip(name, volume) {
     const buffer = audio.buffers.get(name);
-    const sounding = !!(buffer && audio.ctx && audio.ctx.state === 'running' && volume > 0);
-    played.push({ clip: name, volume, sounding, at: performance.now() });
+    const c = audio.ctx;
+    const sounding = !!(buffer && c && volume > 0 && (c.state === 'running' || (audio.asked && c.state !== 'closed')));
+    const entry = { clip: name, volume, sounding, at: performance.now(), context: c ? c.state : 'none' };
+    played.push(entry);
     if (played.length > 200) played.shift();
+    if (name === 'wrong_pick' && access) access.refused();
     if (!sounding) return;
-    const source = audio.ctx.createBufferSource();
+    const source = c.createBufferSource();
     source.buffer = buffer;
-    const gain = audio.ctx.createGain();
+    const gain = c.createGain();
     gain.gain.value = Math.min(1, volume);
-    source.connect(gain).connect(audio.ctx.destination);
+    source.connect(gain).connect(c.destination);
     source.start();
+    if (c.state !== 'running' && audio.waiting.push({ source, entry }) > 32) audio.waiting.shift().source.stop();
   }
 
   // ---------------------------------------------------------------- the engine's host
   const names = [];
+  // A digest of what a frame drew (pictures and texts where they stand, not how far their
+  // animations are): the game's view can change only when it does.
+  let drawn = 0, lastDrawn = -1;
+  const textIds = new Map();
+  const mix = (h, v) => Math.imul(h ^ (v | 0), 0x01000193);
+  function textId(text) {
+    let id = textIds.get(text);
+    if (id === undefined) {
+      if (textIds.size > 500) textIds.clear();
+      id = textIds.size + 1;
+      textIds.set(text, id);
+    }
+    return id;
+  }
 
   const host = {
     defineName(id, name) { names[id] = name; },
     frameBegin() {
       missing = 0;
+      drawn = 0x811c9dc5;
       ctx.setTransform(1, 0, 0, 1, 0, 0);
       ctx.globalAlpha = 1;
       ctx.fillStyle = '#9FB6F6';
@@ -434,15 +491,21 @@
     },
     picture(id, x, y, w, h, alpha, time, animation, flags) {
       if (alpha <= 0) return;
+      drawn = mix(mix(mix(mix(mix(drawn, id), Math.round(x)), Math.round(y)), Math.round(w)), Math.round(h));
       const name = names[id];
       if (name.startsWith(FIGURE)) drawFigure(name.slice(FIGURE.length), x, y, w, h, alpha, animation >= 0 ? names[animation] : '', time);
       else if (name === BURST) drawBurst(x, y, w, h, alpha, time);
       else if (flags & 1) drawBackdrop(name, x, y, w, h, alpha);
       else drawPicture(name, x, y, w, h, alpha);
     },
-    text(text, x, y, w, size, alpha) { if (alpha > 0 && text) drawText(text, x, y, w, size, alpha); },
+    text(text, x, y, w, size, alpha) {
+      if (!(alpha > 0 && text)) return;
+      drawn = mix(mix(mix(drawn, -textId(text)), Math.round(x)), Math.round(y));
+      drawText(text, x, y, w, size, alpha);
+    },
     frameEnd() {
       ctx.globalAlpha = 1;
+      if (access) drawRing(access.ring());
       if (missing === 0 && !window.mimlet.ready) firstFrame();
       if (++paintFrame % KEEP_FRAMES === 0) forgetUnused();
     },
@@ -454,9 +517,12 @@
     vibrate() {
       try { if (navigator.vibrate) navigator.vibrate(200); } catch (e) { /* not on this device */ }
     },
+    // Inside the press that asked for it, so that popup blockers let it through. A touch
+    // counts as a gesture only when the finger lifts: there the address waits for it.
     openAddress(address) {
-      const tab = window.open(address, '_blank', 'noopener,noreferrer');
-      if (tab) tab.opener = null;
+      const active = navigator.userActivation ? navigator.userActivation.isActive : null;
+      if (touching && active !== true) { waitingAddress = address; return; }
+      openNow(address);
     },
     online() { return navigator.onLine !== false; },
     log(kind, text) {
@@ -466,8 +532,36 @@
     },
   };
 
+  function openNow(address) {
+    waitingAddress = null;
+    const tab = window.open(address, '_blank', 'noopener,noreferrer');
+    if (tab) tab.opener = null;
+  }
+
+  // The keyboard's focus, drawn round the box or button it is on: white on a dark edge reads
+  // on the sky and on the panels alike.
+  function drawRing(r) {
+    if (!r || r.w === undefined) return;
+    const pad = 14, x0 = devX(r.x - r.w / 2 - pad), y0 = devY(STAGE_H - r.y - r.h / 2 - pad);
+    const w = devX(r.x + r.w / 2 + pad) - x0, h = devY(STAGE_H - r.y + r.h / 2 + pad) - y0;
+    const k = view.scale * view.dpr, radius = Math.min(w, h) / 2, round = Math.min(36 * k, radius);
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.beginPath();
+    if (ctx.roundRect) ctx.roundRect(x0, y0, w, h, round); else ctx.rect(x0, y0, w, h);
+    ctx.lineJoin = 'round';
+    ctx.strokeStyle = '#3B2A6B';
+    ctx.lineWidth = Math.max(4, 18 * k);
+    ctx.stroke();
+    ctx.strokeStyle = '#FFFFFF';
+    ctx.lineWidth = Math.max(2, 9 * k);
+    ctx.stroke();
+  }
+
   // ---------------------------------------------------------------- frames and events
   let game = null;
+  let access = null;
+  let touching = false;       // a finger is down on the canvas
+  let waitingAddress = null;  // an address to open when it lifts
   let quit = false;
   let last = null;
   const FRAME_SAMPLES = 1200;
@@ -482,6 +576,19 @@
     const t0 = performance.now();
     game._mimlet_frame(dt);
     frameTimes[frameCount++ % FRAME_SAMPLES] = performance.now() - t0;
+    if (drawn !== lastDrawn) {
+      lastDrawn = drawn;
+      access.update();
+    }
+  }
+
+  // A press is carried out inside the event that made it (a step of no time), so that what it
+  // starts, a sound or the store page, is started inside the gesture.
+  function deliver(x, y) {
+    if (!game || quit) return;
+    game._mimlet_press(x, y);
+    game._mimlet_frame(0);
+    access.update();
   }
 
   function press(e) {
@@ -490,16 +597,31 @@
     if (!game || quit) return;
     const p = stagePoint(e.clientX, e.clientY);
     if (p.x < 0 || p.x > STAGE_W || p.y < 0 || p.y > STAGE_H) return;
-    game._mimlet_press(p.x, p.y);
+    touching = e.pointerType !== 'mouse';
+    access.tapped(p.x, p.y);
+    deliver(p.x, p.y);
+  }
+
+  // The end of the touch that asked for the store page: the pointer's lift where the browser
+  // says it counts, else the touch's end, the surest gesture there is.
+  function lifted(e) {
+    touching = false;
+    if (waitingAddress === null) return;
+    if (e.type === 'pointerup' && !(navigator.userActivation && navigator.userActivation.isActive)) return;
+    openNow(waitingAddress);
   }
 
   function listen() {
     canvas.addEventListener('pointerdown', press, { passive: false });
+    document.addEventListener('pointerup', lifted, true);
+    document.addEventListener('pointercancel', lifted, true);
+    // Keys count as gestures too; a screen reader's clicks come through the mirror's buttons.
+    document.addEventListener('keydown', (e) => { if (e.key !== 'Escape') unlockAudio(); }, true);
     // No scrolling, zooming, text selection or menus on the page; the first touch also unlocks
     // sound on browsers that only count the end of a touch as a gesture.
     for (const type of ['touchstart', 'touchmove', 'gesturestart', 'dblclick', 'contextmenu'])
       document.addEventListener(type, (e) => e.preventDefault(), { passive: false });
-    document.addEventListener('touchend', (e) => { e.preventDefault(); unlockAudio(); }, { passive: false });
+    document.addEventListener('touchend', (e) => { e.preventDefault(); unlockAudio(); lifted(e); }, { passive: false });
     window.addEventListener('resize', layout);
     if (window.visualViewport) window.visualViewport.addEventListener('resize', layout);
     document.addEventListener('visibilitychange', () => {
@@ -537,7 +659,17 @@
         return { x: view.left + x * view.scale, y: view.top + (STAGE_H - y) * view.scale };
       },
       frameTimes() { return Array.from(frameTimes.subarray(0, Math.min(frameCount, FRAME_SAMPLES))); },
-      played() { return played.slice(); },
+      played() { return played.map((p) => ({ ...p })); },
+      // The sound's clock: when the first gesture came and when the context first ran
+      // (performance.now() times), and the latency the context reports.
+      audio() {
+        const c = audio.ctx;
+        return { state: c ? c.state : 'none', firstGesture: audio.firstGesture, runningAt: audio.runningAt,
+          baseLatency: c && c.baseLatency, outputLatency: c && c.outputLatency, clips: audio.buffers.size };
+      },
+      decorations() { return { ...decorations, reducedMotion: calm.matches }; },
+      // What the accessible mirror last read of the game (app/web/web_view.hpp).
+      view() { return access ? access.view() : null; },
       stage() { return { left: view.left, top: view.top, width: STAGE_W * view.scale, height: STAGE_H * view.scale, dpr: view.dpr }; },
       ready: false,
     };
@@ -548,6 +680,7 @@
     performance.mark('mimlet-first-frame');
     loading.hidden = true;
     window.mimlet.ready = true;
+    setTimeout(makeAudio, 0);
     decodeTheRest();
   }
 
@@ -562,6 +695,7 @@
   }
 
   async function boot() {
+    fetchClips();
     layout();
     const [wasm] = await Promise.all([wasmReady, loadFirstArt(), loadFont()]);
     performance.mark('mimlet-loaded');
@@ -575,14 +709,21 @@
     });
     performance.mark('mimlet-instantiated');
     debugHook();
+    access = self.MimletAccess({
+      view: () => game.UTF8ToString(game._mimlet_view()),
+      press: deliver,
+      gesture: unlockAudio,
+      pagePoint: (x, y) => ({ x: view.left + x * view.scale, y: view.top + (STAGE_H - y) * view.scale }),
+      scale: () => view.scale,
+    });
     listen();
     layout();
     if (game._mimlet_start() !== 0) {
       fail('Mimlet Sort could not start. Please reload the page.');
       return;
     }
+    access.update();
     requestAnimationFrame(frame);
-    fetchClips();
     if ('serviceWorker' in navigator && window.isSecureContext)
       navigator.serviceWorker.register('sw.js').catch((e) => console.warn('[mimlet] offline play not set up:', String(e)));
   }
