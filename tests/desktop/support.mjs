@@ -47,14 +47,13 @@ export function pngSize(file) {
   return { width: bytes.readUInt32BE(16), height: bytes.readUInt32BE(20) };
 }
 
-// The mean absolute difference of two same-sized PNGs per colour channel (0-255, over every
-// pixel's red, green and blue), decoded by chromium's own image decoder; `heatFile`, if given,
-// receives the difference as a picture (brighter: more different, at four times the scale).
-export async function meanDifference(browser, fileA, fileB, heatFile) {
+// Decodes two same-sized PNGs with chromium's own image decoder into a blank page, as
+// window.pair = [ImageData, ImageData], and resolves with what `analyse(arg)` returns there.
+async function comparePngs(browser, fileA, fileB, analyse, arg) {
   const page = await browser.newPage();
   try {
     const url = (f) => 'data:image/png;base64,' + fs.readFileSync(f).toString('base64');
-    const result = await page.evaluate(async ([a, b]) => {
+    const error = await page.evaluate(async ([a, b]) => {
       const pixels = async (src) => {
         const img = new Image();
         img.src = src;
@@ -67,74 +66,64 @@ export async function meanDifference(browser, fileA, fileB, heatFile) {
         return g.getImageData(0, 0, c.width, c.height);
       };
       const [pa, pb] = [await pixels(a), await pixels(b)];
+      window.pair = [pa, pb];
       if (pa.width !== pb.width || pa.height !== pb.height)
-        return { error: `sizes differ: ${pa.width}x${pa.height} and ${pb.width}x${pb.height}` };
-      const heat = new ImageData(pa.width, pa.height);
-      let sum = 0;
-      for (let i = 0; i < pa.data.length; i += 4) {
-        let d = 0;
-        for (let k = 0; k < 3; ++k) d += Math.abs(pa.data[i + k] - pb.data[i + k]);
-        sum += d;
-        heat.data[i] = heat.data[i + 1] = heat.data[i + 2] = Math.min(255, (d / 3) * 4);
-        heat.data[i + 3] = 255;
-      }
-      const c = document.createElement('canvas');
-      c.width = pa.width;
-      c.height = pa.height;
-      c.getContext('2d').putImageData(heat, 0, 0);
-      return { mean: sum / (pa.width * pa.height * 3), heat: c.toDataURL('image/png') };
+        return `sizes differ: ${pa.width}x${pa.height} and ${pb.width}x${pb.height}`;
+      return null;
     }, [url(fileA), url(fileB)]);
-    if (result.error) throw new Error(result.error);
-    if (heatFile) fs.writeFileSync(heatFile, Buffer.from(result.heat.split(',')[1], 'base64'));
-    return result.mean;
+    if (error) throw new Error(error);
+    return await page.evaluate(analyse, arg);
   } finally {
     await page.close();
   }
 }
 
-// Where two same-sized PNGs differ, decoded as above: the count of pixels that differ by more
-// than `floor` in some colour channel, the smallest rectangle holding them all (window pixels,
-// right and bottom inclusive; null when none differ), and whether the pixel in that
-// rectangle's middle differs too.
+// The mean absolute difference of two same-sized PNGs per colour channel (0-255, over every
+// pixel's red, green and blue); `heatFile`, if given, receives the difference as a picture
+// (brighter: more different, at four times the scale).
+export async function meanDifference(browser, fileA, fileB, heatFile) {
+  const result = await comparePngs(browser, fileA, fileB, () => {
+    const [pa, pb] = window.pair;
+    const heat = new ImageData(pa.width, pa.height);
+    let sum = 0;
+    for (let i = 0; i < pa.data.length; i += 4) {
+      let d = 0;
+      for (let k = 0; k < 3; ++k) d += Math.abs(pa.data[i + k] - pb.data[i + k]);
+      sum += d;
+      heat.data[i] = heat.data[i + 1] = heat.data[i + 2] = Math.min(255, (d / 3) * 4);
+      heat.data[i + 3] = 255;
+    }
+    const c = document.createElement('canvas');
+    c.width = pa.width;
+    c.height = pa.height;
+    c.getContext('2d').putImageData(heat, 0, 0);
+    return { mean: sum / (pa.width * pa.height * 3), heat: c.toDataURL('image/png') };
+  });
+  if (heatFile) fs.writeFileSync(heatFile, Buffer.from(result.heat.split(',')[1], 'base64'));
+  return result.mean;
+}
+
+// Where two same-sized PNGs differ: the count of pixels that differ by more than `floor` in
+// some colour channel, the smallest rectangle holding them all (window pixels, right and bottom
+// inclusive; null when none differ), and whether the pixel in that rectangle's middle differs too.
 export async function changedPixels(browser, fileA, fileB, floor = 24) {
-  const page = await browser.newPage();
-  try {
-    const url = (f) => 'data:image/png;base64,' + fs.readFileSync(f).toString('base64');
-    const result = await page.evaluate(async ([a, b, floor]) => {
-      const pixels = async (src) => {
-        const img = new Image();
-        img.src = src;
-        await img.decode();
-        const c = document.createElement('canvas');
-        c.width = img.naturalWidth;
-        c.height = img.naturalHeight;
-        const g = c.getContext('2d');
-        g.drawImage(img, 0, 0);
-        return g.getImageData(0, 0, c.width, c.height);
-      };
-      const [pa, pb] = [await pixels(a), await pixels(b)];
-      if (pa.width !== pb.width || pa.height !== pb.height)
-        return { error: `sizes differ: ${pa.width}x${pa.height} and ${pb.width}x${pb.height}` };
-      const differs = (x, y) => {
-        const i = (y * pa.width + x) * 4;
-        for (let k = 0; k < 3; ++k) if (Math.abs(pa.data[i + k] - pb.data[i + k]) > floor) return true;
-        return false;
-      };
-      let count = 0, left = Infinity, top = Infinity, right = -1, bottom = -1;
-      for (let y = 0; y < pa.height; ++y)
-        for (let x = 0; x < pa.width; ++x)
-          if (differs(x, y)) {
-            ++count;
-            left = Math.min(left, x); right = Math.max(right, x);
-            top = Math.min(top, y); bottom = Math.max(bottom, y);
-          }
-      if (count === 0) return { count, box: null, middleChanged: false };
-      const box = { left, top, right, bottom, x: (left + right) / 2, y: (top + bottom) / 2 };
-      return { count, box, middleChanged: differs(Math.round(box.x), Math.round(box.y)) };
-    }, [url(fileA), url(fileB), floor]);
-    if (result.error) throw new Error(result.error);
-    return result;
-  } finally {
-    await page.close();
-  }
+  return comparePngs(browser, fileA, fileB, (floor) => {
+    const [pa, pb] = window.pair;
+    const differs = (x, y) => {
+      const i = (y * pa.width + x) * 4;
+      for (let k = 0; k < 3; ++k) if (Math.abs(pa.data[i + k] - pb.data[i + k]) > floor) return true;
+      return false;
+    };
+    let count = 0, left = Infinity, top = Infinity, right = -1, bottom = -1;
+    for (let y = 0; y < pa.height; ++y)
+      for (let x = 0; x < pa.width; ++x)
+        if (differs(x, y)) {
+          ++count;
+          left = Math.min(left, x); right = Math.max(right, x);
+          top = Math.min(top, y); bottom = Math.max(bottom, y);
+        }
+    if (count === 0) return { count, box: null, middleChanged: false };
+    const box = { left, top, right, bottom, x: (left + right) / 2, y: (top + bottom) / 2 };
+    return { count, box, middleChanged: differs(Math.round(box.x), Math.round(box.y)) };
+  }, floor);
 }
