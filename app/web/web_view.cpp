@@ -2,21 +2,16 @@
 #include "app/web/web_view.hpp"
 
 #include <cmath>
+#include <string>
 
-#include "game/assist/play_coach.hpp"
 #include "game/board/box.hpp"
 #include "game/board/game_play_controller.hpp"
 #include "game/flow/game_controller.hpp"
-#include "game/flow/game_manager.hpp"
-#include "game/levels/data_controller.hpp"
 #include "game/levels/graphic_controller.hpp"
-#include "game/persistence/saved_keys.hpp"
 #include "game/presentation/mimlet.hpp"
-#include "game/ui/gui_manager.hpp"
-#include "game/ui/rating_review_manager.hpp"
+#include "game/scene/state_report.hpp"
 #include "platform/draw/camera.hpp"
 #include "platform/draw/sprite.hpp"
-#include "platform/store/store.hpp"
 #include "platform/ui/ui.hpp"
 
 namespace web {
@@ -26,26 +21,23 @@ using platform::Json;
 // A tenth of a pixel: steadier than the float, so that an unchanged screen reads the same.
 double Tenth(float v) { return std::round(static_cast<double>(v) * 10) / 10; }
 
-bool Active(const platform::Ref<platform::GameObject>& o) { return o && o->activeSelf(); }
-
 Json Rect(platform::Vector2 centre, platform::Vector2 size) {
     return Json{{"x", Tenth(centre.x)}, {"y", Tenth(centre.y)}, {"w", Tenth(size.x)}, {"h", Tenth(size.y)}};
 }
 
-// The boxes the player sees, in board order, as the state report lists them, with the box
-// picture's place on the screen.
-Json Boxes(const game::GamePlayController& play, const platform::Camera* camera) {
+// The report's boxes (the ones the player sees, in board order) with the box picture's place
+// on the screen added to each.
+Json Boxes(const Json& reported, const game::GamePlayController& play, const platform::Camera* camera) {
     Json boxes = Json::array();
+    std::size_t i = 0;
     for (const auto& ref : play.GraphicController->Boxes) {
-        if (!ref || !ref->gameObject().activeInHierarchy()) continue;
-        const game::Box& box = *ref;
-        Json pieces = Json::array();
-        for (const auto& piece : box.Mimlets().BottomUp()) pieces.push_back(piece ? piece->id : -1);
-        Json entry{{"pieces", pieces}, {"done", box.playController() ? box.isDoneBox() : false}};
-        const auto* sprite = box.gameObject().GetComponent<platform::SpriteRenderer>();
+        if (!ref || !ref->gameObject().activeInHierarchy() || i >= reported.size()) continue;
+        const auto& r = reported[i++];
+        Json entry{{"pieces", r["pieces"]}, {"done", r["done"]}};
+        const auto* sprite = ref->gameObject().GetComponent<platform::SpriteRenderer>();
         if (camera != nullptr && sprite != nullptr) {
-            const platform::Vector3 p = box.gameObject().position();
-            const platform::Vector3 s = box.gameObject().lossyScale();
+            const platform::Vector3 p = ref->gameObject().position();
+            const platform::Vector3 s = ref->gameObject().lossyScale();
             const float hw = sprite->sprite.size.x * s.x / 2, hh = sprite->sprite.size.y * s.y / 2;
             const platform::Vector3 low = camera->WorldToScreenPoint({p.x - hw, p.y - hh, p.z});
             const platform::Vector3 high = camera->WorldToScreenPoint({p.x + hw, p.y + hh, p.z});
@@ -91,45 +83,20 @@ void Interface(Json& view, platform::Engine& engine) {
 }  // namespace
 
 platform::Json AccessView(platform::Engine& engine) {
+    // The game's own fields come from the state report, without its held log and events.
+    const Json report = game::StateReport(engine, game::ReportReads::Skip);
     Json view = Json::object();
-    game::GameManager* gm = game::GameManager::ExistingInstance();
-    game::GameController* gc = game::GameController::Ins.Get();
-    game::GamePlayController* play = gc != nullptr ? gc->gamePlayController.Get() : nullptr;
-    game::GUIManager* gui = game::GUIManager::ExistingInstance();
-    game::RatingReviewManager* rating = game::RatingReviewManager::ExistingInstance();
-    view["level"] = gm != nullptr ? Json(gm->currentLevel) : Json(nullptr);
+    for (const char* key : {"level", "maxCols", "maxValueCols", "moves", "par", "stars", "hint",
+                            "selected", "caption", "vibrate", "rewinds", "panels"})
+        if (report.contains(key)) view[key] = report[key];
+    if (report.contains("sound")) view["sound"] = report["sound"]["on"];
+    if (!view.contains("selected")) view["selected"] = nullptr;
     Json skins = Json::array();
     for (const auto skin : game::Mimlet::skinList) skins.push_back(std::string(skin));
     view["skins"] = std::move(skins);
-    Json selected = nullptr;
-    if (play != nullptr) {
-        view["maxCols"] = play->maxCols;
-        view["maxValueCols"] = play->maxValueCols;
-        view["boxes"] = Boxes(*play, engine.mainCamera());
-        view["moves"] = play->movesMade;
-        view["par"] = play->DataController->par ? Json(*play->DataController->par) : Json(nullptr);
-        view["stars"] = play->lastStars;
-        const game::PlayCoach* coach = play->coach.Get();
-        const auto hint = coach != nullptr ? coach->hint() : std::nullopt;
-        view["hint"] = hint ? Json{{"from", hint->from}, {"to", hint->to}} : Json(nullptr);
-        const auto& boxes = play->GraphicController->Boxes;
-        if (play->currentBox)
-            for (std::size_t b = 0; b < boxes.size(); ++b)
-                if (boxes[b] == play->currentBox) selected = static_cast<int>(b);
-    }
-    view["selected"] = selected;
-    if (gui != nullptr) {
-        view["caption"] = gui->levelText ? gui->levelText->text : "";
-        view["sound"] = gui->isSoundTurnOn;
-        view["vibrate"] = gui->canVibrate;
-    }
-    if (gm != nullptr) view["rewinds"] = engine.store().GetInt(game::keys::Rewind, game::keys::kDefaultRewinds);
-    view["panels"] = Json{{"menu", gui != nullptr && Active(gui->menuPanel)},
-                          {"winning", gui != nullptr && Active(gui->winningCanvasPanel)},
-                          {"video", gui != nullptr && Active(gui->videoGO)},
-                          {"rating", rating != nullptr && Active(rating->ratingReviewPanel)},
-                          {"sorry", rating != nullptr && Active(rating->sorryReviewPanel)},
-                          {"stuck", gui != nullptr && Active(gui->stuckBanner)}};
+    game::GameController* gc = game::GameController::Ins.Get();
+    if (gc != nullptr && gc->gamePlayController && report.contains("boxes"))
+        view["boxes"] = Boxes(report["boxes"], *gc->gamePlayController, engine.mainCamera());
     Interface(view, engine);
     return view;
 }

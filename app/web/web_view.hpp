@@ -6,11 +6,12 @@
 
 namespace web {
 
-// The state report lists every effect still held (thousands after a long game, tens of
-// milliseconds to write and parse), so the page, which looks every frame for a change, reads
-// this instead: the report's board, panel and HUD fields under the report's names, plus where
-// each box and showing button stands and the texts that show. Positions are stage pixels of
-// the 1080×1920 design, origin bottom-left: x, y the centre, w, h the size. Changes nothing.
+// The page looks every frame for a change, and the full state report lists every effect still
+// held (thousands after a long game, tens of milliseconds to write and parse): this is the
+// report's board, panel and HUD fields under the report's names, read without the held log and
+// events, plus where each box and showing button stands and the texts that show. Positions are
+// stage pixels of the 1080×1920 design, origin bottom-left: x, y the centre, w, h the size.
+// Changes nothing.
 platform::Json AccessView(platform::Engine& engine);
 
 }  // namespace web

@@ -155,7 +155,7 @@ void AddInterface(Json& state, platform::Engine& engine, const GamePlayControlle
             if (boxes[b] == play->currentBox) selected = static_cast<int>(b);
     }
     state["selected"] = selected;
-    state["events"] = Events(engine, play, gui, reads);
+    if (reads != ReportReads::Skip) state["events"] = Events(engine, play, gui, reads);
 }
 }  // namespace
 
@@ -202,11 +202,13 @@ platform::Json StateReport(platform::Engine& engine, ReportReads reads) {
     state["isAddBox"] = gm != nullptr && gm->isAddBox;
     AddInterface(state, engine, play, reads);
     state["isTutorialLevel"] = gc != nullptr && gc->isTutorialLevel;
-    Json log = Json::array();
-    const auto entries = reads == ReportReads::Peek ? platform::Log::Entries() : platform::Log::Take();
-    for (const auto& entry : entries)
-        log.push_back(Json{{"kind", platform::ToString(entry.kind)}, {"text", entry.text}});
-    state["log"] = log;
+    if (reads != ReportReads::Skip) {
+        Json log = Json::array();
+        const auto entries = reads == ReportReads::Peek ? platform::Log::Entries() : platform::Log::Take();
+        for (const auto& entry : entries)
+            log.push_back(Json{{"kind", platform::ToString(entry.kind)}, {"text", entry.text}});
+        state["log"] = log;
+    }
     state["time"] = engine.time().time;
     return state;
 }

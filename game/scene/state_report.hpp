@@ -12,8 +12,10 @@ namespace game {
 
 // What a report does with the log entries and trace events it lists: Take lists those since the
 // last taking report and removes them (the CLI's `state`); Peek lists every one still held and
-// leaves them, so that a reader such as the browser's debug hook changes nothing at all.
-enum class ReportReads { Take, Peek };
+// leaves them, so that a reader such as the browser's debug hook changes nothing at all; Skip
+// lists none and leaves them, for a reader that looks every frame and needs only the game (the
+// held events run to thousands after a long game).
+enum class ReportReads { Take, Peek, Skip };
 
 // Reads the running scene; changes nothing except, with Take, taking the entries it reports.
 platform::Json StateReport(platform::Engine& engine, ReportReads reads = ReportReads::Take);
