@@ -25,12 +25,12 @@ std::vector<const Box*> PlayCoach::BoardBoxes() const {
     return boxes;
 }
 
-std::vector<std::vector<int>> PlayCoach::BoardKey(const std::vector<const Box*>& boxes) const {
-    return PuzzleOfBoard(boxes, play->maxValueCols, play->maxCols).boxes;
-}
-
-void PlayCoach::Look(const std::vector<const Box*>& boxes) {
-    analysis_ = Analyse(PuzzleOfBoard(boxes, play->maxValueCols, play->maxCols));
+bool PlayCoach::Look(const Puzzle& board) {
+    if (looked_ && board.boxes == lookedAt_) return false;
+    lookedAt_ = board.boxes;
+    looked_ = true;
+    analysis_ = Analyse(board);
+    return true;
 }
 
 void PlayCoach::Update() {
@@ -44,15 +44,9 @@ void PlayCoach::Update() {
         if (gui.stuckBanner) gui.stuckBanner->SetActive(false);
         return;
     }
-    auto key = BoardKey(boxes);
-    // The target can change with the stacks unchanged only through a new build; the key
-    // carries the box count, and a build of equal stacks needs no second look.
-    if (!looked_ || key != lookedAt_) {
-        lookedAt_ = std::move(key);
-        looked_ = true;
-        Look(boxes);
-        HideHint();
-    }
+    // Stacks change with a move, an undo, an extra box or a build; only then is the board
+    // solved again.
+    if (Look(PuzzleOfBoard(boxes, play->maxValueCols, play->maxCols))) HideHint();
     if (gui.stuckBanner) gui.stuckBanner->SetActive(analysis_.winnable == false);
     if (gui.movesText) gui.movesText->text = "Moves: " + std::to_string(play->movesMade);
     if (!hint_) return;
@@ -69,7 +63,9 @@ void PlayCoach::ShowHint() {
     const auto boxes = BoardBoxes();
     if (boxes.empty()) return;
     const Puzzle board = PuzzleOfBoard(boxes, play->maxValueCols, play->maxCols);
-    const BoardAnalysis now = Analyse(board);
+    // The frame's own look at this board answers already, unless the press changed it.
+    Look(board);
+    const BoardAnalysis& now = analysis_;
     if (!now.best) return;
     BoardMove move = *now.best;
     if (play->IsPeeking() && play->currentBox) {

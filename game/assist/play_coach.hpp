@@ -49,9 +49,8 @@ public:
 
 private:
     std::vector<const Box*> BoardBoxes() const;
-    // The stacks of the boxes on the board, as one comparable value.
-    std::vector<std::vector<int>> BoardKey(const std::vector<const Box*>& boxes) const;
-    void Look(const std::vector<const Box*>& boxes);
+    // Solves the board again when its stacks differ from the last look; true when they did.
+    bool Look(const Puzzle& board);
     void PlaceHint(const std::vector<const Box*>& boxes);
 
     std::vector<std::vector<int>> lookedAt_;
