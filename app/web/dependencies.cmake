@@ -3,9 +3,21 @@ if(NOT EMSCRIPTEN)
   message(FATAL_ERROR "MIMLET_WEB needs the Emscripten toolchain: configure with emcmake cmake")
 endif()
 
-# The game raises exceptions and the engine catches them per step, so both ends need them.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# The game raises exceptions and the engine catches them per step, so both ends need them. They
+# are WebAssembly's own (in Chrome and Edge since 95, Firefox 100, Safari 15.2): without them
+# Emscripten routes every call that may throw through a JavaScript trampoline, which costs
+# 64 KB of engine and 11 KB of glue, and time on every such call.
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)
+
+# Debian's Emscripten ships its C and C++ libraries built for JavaScript exceptions only, in a
+# cache it will not write to. This build keeps a cache of its own, where Emscripten builds the
+# libraries it links from their sources once (half a minute); every compile and link sees it.
+set(MIMLET_EMSCRIPTEN_CACHE "${CMAKE_BINARY_DIR}/emscripten-cache" CACHE PATH
+    "Emscripten's library cache for this build (built on first use)")
+set(MIMLET_EMSCRIPTEN_ENV ${CMAKE_COMMAND} -E env "EM_CACHE=${MIMLET_EMSCRIPTEN_CACHE}" "EM_FROZEN_CACHE=")
+set(CMAKE_CXX_COMPILER_LAUNCHER ${MIMLET_EMSCRIPTEN_ENV})
+set(CMAKE_CXX_LINKER_LAUNCHER ${MIMLET_EMSCRIPTEN_ENV})
 
 # Only nlohmann's folder is copied into an include folder of its own: the host's /usr/include
 # as a whole would shadow Emscripten's C library headers.

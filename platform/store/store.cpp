@@ -15,7 +15,8 @@
 namespace platform {
 namespace {
 
-using nlohmann::json;
+// One JSON type for the whole engine: the store reads with the same one it writes with.
+using json = nlohmann::ordered_json;
 
 // The version of the entries' checks, which is part of every check's message.
 constexpr int kVersion = 1;

@@ -7,7 +7,8 @@
 namespace platform {
 namespace {
 
-using nlohmann::json;
+// One JSON type for the whole engine: the store reads with the same one it writes with.
+using json = nlohmann::ordered_json;
 
 constexpr std::string_view kFormat = "store";
 constexpr int kVersion = 1;

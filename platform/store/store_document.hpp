@@ -14,7 +14,7 @@ namespace platform {
 // What a saved document yields before any entry is checked.
 struct StoreDocument {
     // The entries found, in file order; each is still to be checked.
-    std::vector<nlohmann::json> entries;
+    std::vector<nlohmann::ordered_json> entries;
     // Entries that were found but could not be parsed.
     std::size_t unreadable = 0;
     // Empty when the document parsed whole; otherwise why not, in a few fixed words. A document

@@ -10,7 +10,7 @@
 namespace platform {
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 using nlohmann::ordered_json;
 
 std::vector<ordered_json> ThreeEntries() {

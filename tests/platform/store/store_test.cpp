@@ -18,7 +18,7 @@
 namespace platform {
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 using Op = MemoryMedium::Operation;
 
 std::vector<std::string> TakeTexts(LogKind kind) {
