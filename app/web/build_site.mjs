@@ -5,6 +5,7 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import * as terser from 'terser';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../..');
@@ -38,10 +39,18 @@ delete art.icon;  // the install icon is a file of its own
 // The page script is the keyboard and screen-reader side (access.js), then the painter and the
 // engine's host (app.js), which starts the first.
 const page = ['access.js', 'app.js'].map((f) => fs.readFileSync(path.join(here, 'site', f), 'utf8')).join('\n');
-put('app.js', '// Mimlet Sort: the page side of the game, with its pictures.\nself.MIMLET_ART=' + JSON.stringify(art) + ';\n' + page);
+// Scripts travel minified: the comments and the long names are for the people who read the
+// sources, not for a phone's download (a third of app.js's gzip bytes, a quarter of the glue's).
+const minify = async (code, name) => {
+  const out = await terser.minify(code, { ecma: 2020, compress: { passes: 2 }, mangle: true, format: { comments: false } });
+  if (!out.code) throw new Error(`terser gave nothing for ${name}`);
+  return out.code;
+};
+put('app.js', '// Mimlet Sort: the page side of the game, with its pictures.\n' +
+  await minify('self.MIMLET_ART=' + JSON.stringify(art) + ';\n' + page, 'app.js') + '\n');
 
 for (const f of ['index.html', 'manifest.webmanifest']) copy(path.join(here, 'site', f), f);
-copy(path.join(engineDir, 'mimlet.js'), 'mimlet.js');
+put('mimlet.js', await minify(fs.readFileSync(path.join(engineDir, 'mimlet.js'), 'utf8'), 'mimlet.js') + '\n');
 copy(path.join(engineDir, 'mimlet.wasm'), 'mimlet.wasm');
 const sounds = fs.readdirSync(path.join(root, 'assets/sound')).filter((f) => f.endsWith('.flac')).sort();
 for (const f of sounds) copy(path.join(root, 'assets/sound', f), 'sound/' + f);

@@ -15,25 +15,57 @@ const median = (xs) => { const s = [...xs].sort((a, b) => a - b); const m = s.le
 const percentile = (xs, p) => { const s = [...xs].sort((a, b) => a - b); return s[Math.min(s.length - 1, Math.ceil((p / 100) * s.length) - 1)]; };
 
 // ------------------------------------------------------------------ bytes
-function files(dir, prefix = '') {
-  return fs.readdirSync(dir, { withFileTypes: true }).flatMap((e) =>
-    e.isDirectory() ? files(path.join(dir, e.name), prefix + e.name + '/') : [prefix + e.name]).sort();
+// What a first visit fetches, as the server saw it: each file once (the offline worker asks
+// for the page's files again to keep them), in the order asked, and whether it was asked for
+// before the first interactive frame. Sizes are the file's own, gzip -9 and brotli 11.
+const sizes = new Map();
+function sizesOf(name) {
+  if (!sizes.has(name)) {
+    const bytes = fs.readFileSync(path.join(siteDir, name));
+    sizes.set(name, {
+      raw: bytes.length,
+      gzip: zlib.gzipSync(bytes, { level: 9 }).length,
+      brotli: zlib.brotliCompressSync(bytes, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11 } }).length,
+    });
+  }
+  return sizes.get(name);
 }
-let raw = 0, gz = 0;
-console.log('file                       raw bytes   gzip -9 bytes');
-for (const f of files(siteDir)) {
-  const bytes = fs.readFileSync(path.join(siteDir, f));
-  const z = zlib.gzipSync(bytes, { level: 9 }).length;
-  raw += bytes.length;
-  gz += z;
-  console.log(f.padEnd(26), String(bytes.length).padStart(9), String(z).padStart(15));
-}
-console.log('sum'.padEnd(26), String(raw).padStart(9), String(gz).padStart(15));
+// The install icons are fetched for the launcher, not for play, and are left out of the sums.
+const ICON = /^icon[-.]/;
 
-// ------------------------------------------------------------------ cold loads
 const server = await startServer();
+const asked = [];
+server.server.on('request', (req) => {
+  let name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\//, '');
+  if (name === '' || name.endsWith('/')) name += 'index.html';
+  asked.push({ name, at: Date.now() });
+});
 const browser = await launch();
 try {
+  {
+    const context = await browser.newContext(phone);
+    const page = await context.newPage();
+    await page.goto(server.url);
+    await page.waitForFunction(() => window.mimlet && window.mimlet.ready, null, { timeout: 30000 });
+    const firstFrame = await page.evaluate(() => performance.timeOrigin + performance.getEntriesByName('mimlet-first-frame')[0].startTime);
+    // Whatever comes after the first frame (pictures, the worker's copies) within a few seconds.
+    await page.waitForTimeout(4000);
+    await context.close();
+    const seen = new Map();
+    for (const { name, at } of asked) if (!seen.has(name) && fs.existsSync(path.join(siteDir, name))) seen.set(name, at <= firstFrame);
+    const sum = (pick) => {
+      const t = { raw: 0, gzip: 0, brotli: 0 };
+      for (const [name, before] of seen) if (!ICON.test(name) && pick(before)) for (const k in t) t[k] += sizesOf(name)[k];
+      return t;
+    };
+    const row = (label, s) => console.log(label.padEnd(34), String(s.raw).padStart(9), String(s.gzip).padStart(9), String(s.brotli).padStart(9));
+    console.log('a first visit fetches                   raw      gzip    brotli');
+    for (const [name, before] of seen) row((before ? '* ' : '  ') + name + (ICON.test(name) ? ' (icon)' : ''), sizesOf(name));
+    row('before the first interactive frame', sum((b) => b));
+    row('the whole first visit, icons aside', sum(() => true));
+    console.log('(* asked for before the first interactive frame)');
+  }
+
   const times = [];
   for (let i = 0; i < loads; ++i) {
     // A new context is an empty cache and no service worker: a first visit.
@@ -125,5 +157,5 @@ try {
   await context.close();
 } finally {
   await browser.close();
-  await new Promise((r) => server.close(r));
+  await server.close();
 }
