@@ -61,9 +61,11 @@ copy(icon, 'icon.svg');
 for (const size of [192, 512])
   execFileSync('rsvg-convert', ['-w', String(size), '-h', String(size), '-o', path.join(outDir, `icon-${size}.png`), icon]);
 
-// The font, cut down to the characters the game writes. The licence stays in the font's names.
+// The font, cut down to the characters the game writes, without its hinting instructions (phone
+// browsers draw text at sizes where they do nothing; they were 40% of the file). The licence
+// stays in the font's names.
 execFileSync('pyftsubset', [FONT, '--unicodes=U+0020-007E,U+00A0,U+00B7,U+2019,U+2026', '--flavor=woff2',
-  '--layout-features=kern,liga', '--name-IDs=*', `--output-file=${path.join(outDir, 'font.woff2')}`]);
+  '--layout-features=kern,liga', '--name-IDs=*', '--no-hinting', `--output-file=${path.join(outDir, 'font.woff2')}`]);
 
 // The worker's list is every file above; its version is their hash, so any change makes a new one.
 const files = ['index.html', 'app.js', 'mimlet.js', 'mimlet.wasm', 'font.woff2', 'manifest.webmanifest',
