@@ -1,5 +1,6 @@
 // Prints the web game's headline figures: bytes served, cold-load time to the first frame, the first tap's sound, and engine frame times in play.
 // usage: node tests/web/measure.mjs [--loads N] [--play SECONDS] [--deals N]
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
@@ -17,15 +18,23 @@ const percentile = (xs, p) => { const s = [...xs].sort((a, b) => a - b); return 
 // ------------------------------------------------------------------ bytes
 // What a first visit fetches, as the server saw it: each file once (the offline worker asks
 // for the page's files again to keep them), in the order asked, and whether it was asked for
-// before the first interactive frame. Sizes are the file's own, gzip -9 and brotli 11.
+// before the first interactive frame. Sizes are the file's own, gzip -9, the release site's
+// gzip and brotli 11.
+// The release site's .gz files are zopfli's (app/web/dist.mjs): what a static host serves.
+function zopfli(file) {
+  try { return execFileSync('zopfli', ['-c', '--i15', file], { maxBuffer: 1 << 28 }).length; } catch { return NaN; }
+}
 const sizes = new Map();
 function sizesOf(name) {
   if (!sizes.has(name)) {
     const bytes = fs.readFileSync(path.join(siteDir, name));
+    // A file that compression would make larger (the font, pictures) travels as it is.
+    const at = (n) => Math.min(n, bytes.length);
     sizes.set(name, {
       raw: bytes.length,
-      gzip: zlib.gzipSync(bytes, { level: 9 }).length,
-      brotli: zlib.brotliCompressSync(bytes, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11 } }).length,
+      gzip: at(zlib.gzipSync(bytes, { level: 9 }).length),
+      served: at(zopfli(path.join(siteDir, name))),
+      brotli: at(zlib.brotliCompressSync(bytes, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11 } }).length),
     });
   }
   return sizes.get(name);
@@ -54,12 +63,12 @@ try {
     const seen = new Map();
     for (const { name, at } of asked) if (!seen.has(name) && fs.existsSync(path.join(siteDir, name))) seen.set(name, at <= firstFrame);
     const sum = (pick) => {
-      const t = { raw: 0, gzip: 0, brotli: 0 };
+      const t = { raw: 0, gzip: 0, served: 0, brotli: 0 };
       for (const [name, before] of seen) if (!ICON.test(name) && pick(before)) for (const k in t) t[k] += sizesOf(name)[k];
       return t;
     };
-    const row = (label, s) => console.log(label.padEnd(34), String(s.raw).padStart(9), String(s.gzip).padStart(9), String(s.brotli).padStart(9));
-    console.log('a first visit fetches                   raw      gzip    brotli');
+    const row = (label, s) => console.log(label.padEnd(34), ...[s.raw, s.gzip, s.served, s.brotli].map((n) => String(n).padStart(9)));
+    console.log('a first visit fetches                   raw   gzip -9  dist .gz    brotli');
     for (const [name, before] of seen) row((before ? '* ' : '  ') + name + (ICON.test(name) ? ' (icon)' : ''), sizesOf(name));
     row('before the first interactive frame', sum((b) => b));
     row('the whole first visit, icons aside', sum(() => true));
