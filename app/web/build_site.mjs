@@ -1,4 +1,4 @@
-// Assembles the served game from the engine build, the page files, the art, the sounds and the font.
+// Assembles the served game from the engine build, the page files, the art and the font.
 // usage: node build_site.mjs ENGINE_DIR OUT_DIR
 import { createHash } from 'node:crypto';
 import { execFileSync } from 'node:child_process';
@@ -17,7 +17,7 @@ if (!engineDir || !outDir) {
 const FONT = process.env.MIMLET_FONT || '/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf';
 
 fs.rmSync(outDir, { recursive: true, force: true });
-fs.mkdirSync(path.join(outDir, 'sound'), { recursive: true });
+fs.mkdirSync(outDir, { recursive: true });
 const put = (name, bytes) => fs.writeFileSync(path.join(outDir, name), bytes);
 const copy = (from, name) => fs.copyFileSync(from, path.join(outDir, name));
 
@@ -36,9 +36,10 @@ function svgFiles(dir, prefix = '') {
 }
 const art = svgFiles(path.join(root, 'assets/art'));
 delete art.icon;  // the install icon is a file of its own
-// The page script is the keyboard and screen-reader side (access.js), then the painter and the
-// engine's host (app.js), which starts the first.
-const page = ['access.js', 'app.js'].map((f) => fs.readFileSync(path.join(here, 'site', f), 'utf8')).join('\n');
+// The page script is the keyboard and screen-reader side (access.js), the sound effects' recipe
+// and synthesiser (sounds.js), then the painter and the engine's host (app.js), which starts
+// the first and renders the second.
+const page = ['access.js', 'sounds.js', 'app.js'].map((f) => fs.readFileSync(path.join(here, 'site', f), 'utf8')).join('\n');
 // Scripts travel minified: the comments and the long names are for the people who read the
 // sources, not for a phone's download (a third of app.js's gzip bytes, a quarter of the glue's).
 const minify = async (code, name) => {
@@ -52,8 +53,6 @@ put('app.js', '// Mimlet Sort: the page side of the game, with its pictures.\n' 
 for (const f of ['index.html', 'manifest.webmanifest']) copy(path.join(here, 'site', f), f);
 put('mimlet.js', await minify(fs.readFileSync(path.join(engineDir, 'mimlet.js'), 'utf8'), 'mimlet.js') + '\n');
 copy(path.join(engineDir, 'mimlet.wasm'), 'mimlet.wasm');
-const sounds = fs.readdirSync(path.join(root, 'assets/sound')).filter((f) => f.endsWith('.flac')).sort();
-for (const f of sounds) copy(path.join(root, 'assets/sound', f), 'sound/' + f);
 
 // The install icons: the SVG, and PNGs for launchers that want bitmaps.
 const icon = path.join(root, 'assets/art/icon.svg');
@@ -69,7 +68,7 @@ execFileSync('pyftsubset', [FONT, '--unicodes=U+0020-007E,U+00A0,U+00B7,U+2019,U
 
 // The worker's list is every file above; its version is their hash, so any change makes a new one.
 const files = ['index.html', 'app.js', 'mimlet.js', 'mimlet.wasm', 'font.woff2', 'manifest.webmanifest',
-  'icon.svg', 'icon-192.png', 'icon-512.png', ...sounds.map((f) => 'sound/' + f)];
+  'icon.svg', 'icon-192.png', 'icon-512.png'];
 const hash = createHash('sha256');
 for (const f of files) hash.update(f).update(fs.readFileSync(path.join(outDir, f)));
 const version = hash.digest('hex').slice(0, 16);

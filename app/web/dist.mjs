@@ -14,8 +14,8 @@ if (!siteDir || !outDir) {
 }
 
 // index.html and sw.js keep their names: the address and the worker's registration name them.
-// The sounds' and icons' names are built or listed by the page and the manifest; the engine, the
-// page script, its glue and the font are named only in files that are rewritten here.
+// The icons' names are listed by the manifest; the engine, the page script, its glue and the
+// font are named only in files that are rewritten here.
 const HASHED = ['mimlet.wasm', 'font.woff2', 'mimlet.js', 'app.js'];
 // Who names whom, in the order the renaming must go: a file's name is fixed once the names in it are.
 const REFERS = { 'app.js': ['mimlet.wasm', 'font.woff2'], 'mimlet.js': ['mimlet.wasm'],

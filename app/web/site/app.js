@@ -1,9 +1,8 @@
 // The page side of the game: starts the engine, paints its draw list, and carries taps, sound, saving and device calls.
-'use strict';
 (() => {
+  'use strict';  // inside: the build puts other scripts before this one, in app.js
   const STAGE_W = 1080, STAGE_H = 1920;
   const ART = self.MIMLET_ART || {};  // picture name -> SVG text, put in front of this file by the build
-  const CLIPS = ['click', 'falling', 'solve', 'winning', 'wrong_pick'];
   const FIGURE = 'mimlet/';
   const BURST = 'particles';
   const BURST_SPARKS = ['particles', 'particles_pink', 'particles_blue'];
@@ -391,17 +390,27 @@
   }
 
   // ---------------------------------------------------------------- sound
-  // The clips are fetched at once; the context is made as soon as the first frame is up (where
+  // The clips are made in the page from their recipe (sounds.js) at the context's own rate,
+  // so no sound is fetched. The context is made as soon as the first frame is up (where
   // browsers hold it suspended: its first making costs tens of milliseconds, which the first
-  // frame does not wait for), and every clip is decoded as soon as both are there. The first
-  // gesture (a tap, a key, a screen reader's click) resumes it. A clip started in that gesture,
-  // before the context runs, sounds the moment it does: the very first lift clicks. Each
-  // one-shot is its own source, so several overlap freely.
-  const audio = { ctx: null, bytes: new Map(), buffers: new Map(), asked: false, waiting: [], firstGesture: null, runningAt: null };
+  // frame does not wait for), or by a gesture that comes earlier. The click, the sound of most
+  // first taps, is rendered with it (a few milliseconds), the others a tone at a time in idle
+  // moments, and a clip asked for before it is ready is finished there and then. The first
+  // gesture (a tap, a key, a screen reader's click) resumes the context. A clip started in that
+  // gesture, before the context runs, sounds the moment it does: the very first lift clicks.
+  // Each one-shot is its own source, so several overlap freely.
+  const sounds = self.MimletSounds;
+  const FIRST_CLIP = 'click';
+  const audio = { ctx: null, buffers: new Map(), jobs: new Map(), unmade: new Set(), asked: false, waiting: [],
+    firstGesture: null, runningAt: null, render: { first: null, last: null, ms: 0 } };
   const played = [];
   // A clip held by a context that a gesture could not wake (a key that does not count, say)
   // is dropped rather than heard late.
   const STALE_MS = 250;
+  // Rendering takes what an idle moment has left, at least a few milliseconds, and waits for
+  // one no longer than a few frames: a page busy drawing still has its sounds within a second.
+  const SLICE_MS = 4;
+  const IDLE_WAIT_MS = 50;
 
   function makeAudio() {
     const Context = window.AudioContext || window.webkitAudioContext;
@@ -417,22 +426,57 @@
     };
     audio.ctx.addEventListener('statechange', running);
     running();
-    for (const [name, bytes] of audio.bytes) decodeClip(name, bytes);
+    clipBuffer(FIRST_CLIP);
+    renderInIdle();
   }
 
-  function fetchClips() {
-    for (const name of CLIPS) {
-      fetch('sound/' + name + '.flac').then((r) => r.ok ? r.arrayBuffer() : Promise.reject(new Error(r.status)))
-        .then((bytes) => decodeClip(name, bytes))
-        .catch((e) => console.warn('[mimlet] sound not loaded:', name, String(e)));
+  // Runs a piece of a clip's rendering, timed; a clip that cannot be made is said once and
+  // left silent.
+  function renderPiece(name, work) {
+    const t0 = performance.now();
+    if (audio.render.first === null) audio.render.first = t0;
+    try {
+      let job = audio.jobs.get(name);
+      if (!job) audio.jobs.set(name, job = sounds.renderer(name, audio.ctx.sampleRate));
+      work(job);
+    } catch (e) {
+      audio.jobs.delete(name);
+      audio.unmade.add(name);
+      console.warn('[mimlet] sound not made:', name, String(e));
     }
+    audio.render.last = performance.now();
+    audio.render.ms += audio.render.last - t0;
   }
 
-  function decodeClip(name, bytes) {
-    if (!audio.ctx) { audio.bytes.set(name, bytes); return; }
-    audio.bytes.delete(name);
-    audio.ctx.decodeAudioData(bytes, (buffer) => audio.buffers.set(name, buffer),
-      () => console.warn('[mimlet] sound did not decode:', name));
+  // The clip's buffer, finished now if it is not yet; null without a context or a clip.
+  function clipBuffer(name) {
+    const ready = audio.buffers.get(name);
+    if (ready || !audio.ctx || audio.unmade.has(name)) return ready || null;
+    renderPiece(name, (job) => {
+      const samples = job.samples();
+      const buffer = audio.ctx.createBuffer(1, samples.length, audio.ctx.sampleRate);
+      buffer.copyToChannel(samples, 0);
+      audio.buffers.set(name, buffer);
+      audio.jobs.delete(name);
+    });
+    return audio.buffers.get(name) || null;
+  }
+
+  function renderInIdle() {
+    const idle = window.requestIdleCallback ? (f) => window.requestIdleCallback(f, { timeout: IDLE_WAIT_MS })
+      : (f) => setTimeout(f, 16);
+    const next = (deadline) => {
+      const end = performance.now() + Math.max(SLICE_MS, deadline ? deadline.timeRemaining() - 1 : 0);
+      do {
+        const name = sounds.names.find((n) => !audio.buffers.has(n) && !audio.unmade.has(n));
+        if (name === undefined) return;
+        let more = false;
+        renderPiece(name, (job) => { more = job.step(); });
+        if (!more) clipBuffer(name);
+      } while (performance.now() < end);
+      idle(next);
+    };
+    idle(next);
   }
 
   // Inside every gesture: browsers let a page start sound only there.
@@ -445,7 +489,7 @@
   }
 
   function playClip(name, volume) {
-    const buffer = audio.buffers.get(name);
+    const buffer = clipBuffer(name);
     const c = audio.ctx;
     const sounding = !!(buffer && c && volume > 0 && (c.state === 'running' || (audio.asked && c.state !== 'closed')));
     const entry = { clip: name, volume, sounding, at: performance.now(), context: c ? c.state : 'none' };
@@ -661,11 +705,13 @@
       frameTimes() { return Array.from(frameTimes.subarray(0, Math.min(frameCount, FRAME_SAMPLES))); },
       played() { return played.map((p) => ({ ...p })); },
       // The sound's clock: when the first gesture came and when the context first ran
-      // (performance.now() times), and the latency the context reports.
+      // (performance.now() times), the latency the context reports, and when the clips were
+      // rendered (first start, last end) with the time that took.
       audio() {
         const c = audio.ctx;
         return { state: c ? c.state : 'none', firstGesture: audio.firstGesture, runningAt: audio.runningAt,
-          baseLatency: c && c.baseLatency, outputLatency: c && c.outputLatency, clips: audio.buffers.size };
+          baseLatency: c && c.baseLatency, outputLatency: c && c.outputLatency, clips: audio.buffers.size,
+          render: { ...audio.render } };
       },
       decorations() { return { ...decorations, reducedMotion: calm.matches }; },
       // What the accessible mirror last read of the game (app/web/web_view.hpp).
@@ -695,7 +741,6 @@
   }
 
   async function boot() {
-    fetchClips();
     layout();
     const [wasm] = await Promise.all([wasmReady, loadFirstArt(), loadFont()]);
     performance.mark('mimlet-loaded');
