@@ -66,13 +66,15 @@ for (const size of [192, 512])
 execFileSync('pyftsubset', [FONT, '--unicodes=U+0020-007E,U+00A0,U+00B7,U+2019,U+2026', '--flavor=woff2',
   '--layout-features=kern,liga', '--name-IDs=*', '--no-hinting', `--output-file=${path.join(outDir, 'font.woff2')}`]);
 
-// The worker's list is every file above; its version is their hash, so any change makes a new one.
-const files = ['index.html', 'app.js', 'mimlet.js', 'mimlet.wasm', 'font.woff2', 'manifest.webmanifest',
-  'icon.svg', 'icon-192.png', 'icon-512.png'];
+// The worker keeps every file above but the launcher's bitmaps (58 KB that play never needs:
+// the browser fetches them itself when the game is installed); its version is the hash of
+// every file, so any change makes a new one.
+const kept = ['index.html', 'app.js', 'mimlet.js', 'mimlet.wasm', 'font.woff2', 'manifest.webmanifest', 'icon.svg'];
+const files = [...kept, 'icon-192.png', 'icon-512.png'];
 const hash = createHash('sha256');
 for (const f of files) hash.update(f).update(fs.readFileSync(path.join(outDir, f)));
 const version = hash.digest('hex').slice(0, 16);
 const worker = fs.readFileSync(path.join(here, 'site/sw.js'), 'utf8')
-  .replace('__VERSION__', version).replace('__FILES__', JSON.stringify(['./', ...files]));
+  .replace('__VERSION__', version).replace('__FILES__', JSON.stringify(['./', ...kept]));
 put('sw.js', worker);
 console.log(`site ${version}: ${files.length + 1} files in ${outDir}`);

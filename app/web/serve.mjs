@@ -1,5 +1,6 @@
 // A small static server for the built game: right types for WebAssembly and the manifest, gzip where it helps.
 // usage: node serve.mjs SITE_DIR [--host HOST] [--port PORT]
+import { createHash } from 'node:crypto';
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
@@ -28,13 +29,21 @@ export function serve(siteDir, { host = '127.0.0.1', port = 8080 } = {}) {
     fs.readFile(file, (err, bytes) => {
       if (err) { res.writeHead(404, { 'content-type': 'text/plain' }).end('not found'); return; }
       const ext = path.extname(file);
+      // A validator from the bytes: a browser (or the offline worker) that already has them is
+      // answered 304 with no body.
+      const tag = '"' + createHash('sha256').update(bytes).digest('base64url').slice(0, 22) + '"';
       const headers = {
         'content-type': TYPES[ext] || 'application/octet-stream',
         // Every file is asked for again each time: a rebuild never meets an older file in the
         // browser's cache, and offline play is the worker's, not the cache's.
         'cache-control': 'no-cache',
         'x-content-type-options': 'nosniff',
+        etag: tag,
       };
+      if ((req.headers['if-none-match'] || '').split(/\s*,\s*/).includes(tag)) {
+        res.writeHead(304, headers).end();
+        return;
+      }
       let body = bytes;
       if (COMPRESSIBLE.has(ext) && /\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
         const key = file + ':' + bytes.length;

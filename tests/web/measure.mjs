@@ -44,10 +44,17 @@ const ICON = /^icon[-.]/;
 
 const server = await startServer();
 const asked = [];
-server.server.on('request', (req) => {
+server.server.on('request', (req, res) => {
   let name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\//, '');
   if (name === '' || name.endsWith('/')) name += 'index.html';
-  asked.push({ name, at: Date.now() });
+  const entry = { name, at: Date.now(), status: 0, sent: 0 };
+  asked.push(entry);
+  const end = res.end;
+  res.end = function (body, ...rest) {
+    entry.status = res.statusCode;
+    if (body && typeof body !== 'function') entry.sent += body.length;
+    return end.call(this, body, ...rest);
+  };
 });
 const browser = await launch();
 try {
@@ -73,6 +80,11 @@ try {
     row('before the first interactive frame', sum((b) => b));
     row('the whole first visit, icons aside', sum(() => true));
     console.log('(* asked for before the first interactive frame)');
+    // Every request as it went, the offline worker's included: a file it checks again after the
+    // page loaded it is a 304 with no body.
+    const sent = asked.filter((a) => !ICON.test(a.name));
+    console.log(`requests ${asked.length} (icons ${asked.length - sent.length}), answered 304: ${asked.filter((a) => a.status === 304).length}; ` +
+      `bytes the test server sent (gzip -9 where it helps), icons aside: ${sent.reduce((n, a) => n + a.sent, 0)}`);
   }
 
   const times = [];

@@ -5,8 +5,9 @@ const FILES = __FILES__;
 const CACHE = 'mimlet-' + VERSION;
 
 self.addEventListener('install', (event) => {
-  // Past the browser's own cache, so that no file of an older build slips into this version.
-  const fresh = FILES.map((f) => new Request(f, { cache: 'reload' }));
+  // Each file checked with the server, so that no file of an older build slips into this
+  // version; one the page has just loaded is confirmed (304) rather than fetched again.
+  const fresh = FILES.map((f) => new Request(f, { cache: 'no-cache' }));
   event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(fresh)).then(() => self.skipWaiting()));
 });
 
