@@ -17,6 +17,7 @@
 #include "app/web/web_services.hpp"
 #include "app/web/web_view.hpp"
 #include "game/levels/level_table_loader.hpp"
+#include "game/levels/solver_tally.hpp"
 #include "game/scene/gameplay_scene.hpp"
 #include "game/scene/state_report.hpp"
 #include "platform/core/log.hpp"
@@ -44,6 +45,10 @@ struct WebGame {
 };
 
 WebGame* g_game = nullptr;
+
+// The solver's work in the last frame, per purpose (game::SolvePurpose): solves, states stored,
+// milliseconds. The page's frame log reads it after every frame.
+double g_frameWork[3 * game::kSolvePurposes] = {};
 
 bool Running() { return g_game != nullptr && g_game->engine && !g_game->engine->HasQuit(); }
 
@@ -89,7 +94,28 @@ EMSCRIPTEN_KEEPALIVE int mimlet_start() {
 EMSCRIPTEN_KEEPALIVE void mimlet_frame(double seconds) {
     if (!Running()) return;
     if (!(seconds >= 0)) seconds = 0;
+    const auto before = game::SolveTallies();
     g_game->engine->Tick(seconds < kLongestFrame ? seconds : kLongestFrame);
+    const auto& after = game::SolveTallies();
+    for (std::size_t p = 0; p < game::kSolvePurposes; ++p) {
+        g_frameWork[3 * p] = static_cast<double>(after[p].solves - before[p].solves);
+        g_frameWork[3 * p + 1] =
+            static_cast<double>(after[p].statesStored - before[p].statesStored);
+        g_frameWork[3 * p + 2] = (after[p].seconds - before[p].seconds) * 1000;
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE const double* mimlet_frame_work() { return g_frameWork; }
+
+// Every picture the scene could show next, handed to the page's painter to make ready in its
+// idle time (web::CanvasRenderer::Prepare).
+EMSCRIPTEN_KEEPALIVE void mimlet_prepare() {
+    if (!Running() || !g_game->renderer) return;
+    try {
+        g_game->renderer->Prepare();
+    } catch (const std::exception& e) {
+        platform::Log::Exception(e);
+    }
 }
 
 // A press at a stage point: pixels of the 1080×1920 design, origin bottom-left.

@@ -3,7 +3,10 @@
 
 #include <emscripten.h>
 
+#include <vector>
+
 #include "platform/draw/screen_placement.hpp"
+#include "platform/scene/scene.hpp"
 
 EM_JS(void, mimlet_define_name, (int id, const char* name), {
     Module["host"].defineName(id, UTF8ToString(name));
@@ -18,6 +21,9 @@ EM_JS(void, mimlet_draw_text, (const char* text, float x, float y, float w, floa
     Module["host"].text(UTF8ToString(text), x, y, w, size, alpha);
 });
 EM_JS(void, mimlet_frame_end, (), { Module["host"].frameEnd(); });
+EM_JS(void, mimlet_prepare_picture, (int id, float x, float y, float w, float h, int flags), {
+    Module["host"].prepare(id, x, y, w, h, flags);
+});
 
 namespace web {
 
@@ -47,6 +53,30 @@ void CanvasRenderer::Draw(const platform::DrawList& list) {
         }
     }
     mimlet_frame_end();
+}
+
+void CanvasRenderer::Prepare() {
+    const platform::ScreenPlacement placement(engine_);
+    std::vector<platform::DrawCommand> commands;
+    for (const platform::GameObject* o : engine_.scene().Objects()) {
+        const platform::GameObject* parent = o->parent();
+        const bool besideShown =
+            o->activeInHierarchy() || (parent != nullptr && parent->activeInHierarchy());
+        for (const auto& component : o->components()) {
+            const auto* drawable = dynamic_cast<const platform::Drawable*>(component.get());
+            if (drawable == nullptr) continue;
+            commands.clear();
+            drawable->AppendDrawCommands(commands);
+            for (const platform::DrawCommand& c : commands) {
+                if (c.sprite.empty() || !c.text.empty()) continue;
+                if (c.space == platform::DrawSpace::World && !besideShown) continue;
+                const auto rect = placement.Place(c);
+                if (!rect) continue;
+                mimlet_prepare_picture(Intern(c.sprite), rect->x, rect->y, rect->w, rect->h,
+                                       rect->spansScreen ? 1 : 0);
+            }
+        }
+    }
 }
 
 }  // namespace web

@@ -17,6 +17,12 @@ class CanvasRenderer : public platform::Renderer {
 public:
     explicit CanvasRenderer(platform::Engine& engine) : engine_(engine) {}
     void Draw(const platform::DrawList& list) override;
+    // Hands the page every picture the scene holds where it would show now, shown or not, for
+    // the page to rasterise ahead of need: the panels and everything on them, and the world's
+    // pictures beside what shows (a box's highlight). A hidden world object on its own (the
+    // hint's ring before it is first placed) may stand anywhere at any size, and is left out;
+    // figures and texts are left out too.
+    void Prepare();
 
 private:
     int Intern(const std::string& name);

@@ -29,7 +29,8 @@ Puzzle PuzzleOfBoard(const std::vector<const Box*>& boxes, int capacity, int toC
 BoardAnalysis Analyse(const Puzzle& board, std::size_t maxStates) {
     SolveLimits limits;
     limits.maxStates = maxStates;
-    const SolveResult r = Solve(board, limits);
+    std::optional<SolveResult> recalled = RecallSolve(board, limits);
+    const SolveResult r = recalled ? std::move(*recalled) : Solve(board, limits);
     BoardAnalysis a;
     if (r.solvability == Solvability::Unknown) return a;
     a.winnable = r.solvability == Solvability::Solvable;
@@ -63,10 +64,16 @@ std::optional<BoardMove> OptimalMoveFrom(const Puzzle& board, int from, int move
     for (int to = 0; to < static_cast<int>(board.boxes.size()); ++to) {
         if (!CanMove(board, from, to)) continue;
         const BoardMove move{from, to};
-        const Puzzle next = AfterMove(board, move);
-        // The last move wins at once: the solver sees a won board as needing no move.
-        const BoardAnalysis after = Analyse(next, maxStates);
-        if (after.movesLeft && *after.movesLeft == movesLeft - 1) return move;
+        // The last move wins at once: the solver sees a won board as needing no move. No drop
+        // leaves fewer than movesLeft − 1, so each is only asked whether it leaves that many:
+        // a drop that leaves more is given up as soon as the search passes movesLeft − 1,
+        // instead of being solved to the end (or proven lost, which costs the most).
+        SolveLimits limits;
+        limits.maxStates = maxStates;
+        limits.maxMoves = movesLeft - 1;
+        const SolveResult after = Solve(AfterMove(board, move), limits);
+        if (after.solvability == Solvability::Solvable && after.minMoves == movesLeft - 1)
+            return move;
     }
     return std::nullopt;
 }

@@ -6,6 +6,7 @@
 #include "game/board/box.hpp"
 #include "game/board/game_play_controller.hpp"
 #include "game/levels/graphic_controller.hpp"
+#include "game/levels/solver_tally.hpp"
 #include "game/ui/gui_manager.hpp"
 #include "platform/core/engine.hpp"
 
@@ -29,6 +30,7 @@ bool PlayCoach::Look(const Puzzle& board) {
     if (looked_ && board.boxes == lookedAt_) return false;
     lookedAt_ = board.boxes;
     looked_ = true;
+    const SolvePurposeScope purpose(SolvePurpose::Check);
     analysis_ = Analyse(board);
     return true;
 }
@@ -59,6 +61,7 @@ void PlayCoach::Update() {
 }
 
 void PlayCoach::ShowHint() {
+    const SolvePurposeScope purpose(SolvePurpose::Hint);
     HideHint();
     const auto boxes = BoardBoxes();
     if (boxes.empty()) return;

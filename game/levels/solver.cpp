@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <chrono>
 #include <cstring>
 #include <optional>
 #include <stdexcept>
@@ -13,6 +14,7 @@
 
 #include "game/levels/box_code.hpp"
 #include "game/levels/solver_bound.hpp"
+#include "game/levels/solver_tally.hpp"
 
 namespace game {
 namespace {
@@ -72,6 +74,7 @@ class Search {
     Search(const Puzzle& puzzle, const SolveLimits& limits)
         : puzzle_(puzzle),
           limits_(limits),
+          moveBound_(static_cast<std::size_t>(std::max(0, limits.maxMoves))),
           cap_(puzzle.capacity),
           boxes_(static_cast<int>(puzzle.boxes.size())),
           bitsPerBox_(4 * cap_),
@@ -145,10 +148,13 @@ class Search {
                 ++explored_;
                 std::uint32_t goal = kNone;
                 if (!Expand(s, goal)) return Finish(Solvability::Unknown);
+                if (goal != kNone && g_[goal] > moveBound_) return OverMoves();
                 if (goal != kNone) return Finish(Solvability::Solvable, goal);
             }
             Release(open_[layer_]);
         }
+        // Boards beyond the move bound were never queued: the search has not seen them all.
+        if (skipped_) return OverMoves();
         return Finish(Solvability::Unsolvable);
     }
 
@@ -366,8 +372,18 @@ class Search {
         return true;
     }
 
-    // The open list's bytes count its buckets' headers as well as their entries.
+    SolveResult OverMoves() {
+        capHit_ = SolveCap::Moves;
+        return Finish(Solvability::Unknown);
+    }
+
+    // The open list's bytes count its buckets' headers as well as their entries. A board that
+    // needs more moves than the bound allows is not queued: it could only lead past the bound.
     bool Push(std::uint32_t s, std::size_t f, std::size_t h) {
+        if (f > moveBound_) {
+            skipped_ = true;
+            return true;
+        }
         const std::size_t layersBefore = open_.capacity();
         if (f >= open_.size()) open_.resize(f + 1);
         auto& byH = open_[f];
@@ -410,31 +426,38 @@ class Search {
 
     // The search keeps canonical states only; the moves on the real box indices are found again
     // by trying every legal move from each board of the path until one lands on the next state.
+    // The boards are kept as codes, box by box, so that a trial copies no stacks.
     std::vector<SolveMove> Replay(std::uint32_t goal) const {
         std::vector<std::uint32_t> path;
         for (std::uint32_t s = goal; s != kNone; s = parent_[s]) path.push_back(s);
         std::reverse(path.begin(), path.end());
 
-        std::vector<std::vector<int>> board = puzzle_.boxes;
+        Codes board{};
+        for (int i = 0; i < boxes_; ++i)
+            board[i] = solving::Encode(puzzle_.boxes[static_cast<std::size_t>(i)]);
         std::vector<SolveMove> moves;
         std::array<std::uint64_t, kSolverMaxBoxes> key;
         for (std::size_t step = 1; step < path.size(); ++step) {
             const std::uint64_t* want = &keys_[std::size_t{path[step]} * words_];
             bool found = false;
             for (int from = 0; from < boxes_ && !found; ++from) {
-                if (board[from].empty() || IsDone(board[from], cap_)) continue;
+                const Code source = board[from];
+                if (source == 0 || Done(source)) continue;
+                const int lenFrom = solving::Length(source);
+                const int top = solving::Slot(source, lenFrom - 1);
+                const Code lifted = source & ~(Code{0xF} << (4 * (lenFrom - 1)));
                 for (int to = 0; to < boxes_ && !found; ++to) {
-                    const auto& dest = board[to];
-                    if (to == from || IsDone(dest, cap_)) continue;
-                    if (!dest.empty() && (static_cast<int>(dest.size()) >= cap_ ||
-                                          dest.back() != board[from].back()))
+                    const Code dest = board[to];
+                    if (to == from || Done(dest)) continue;
+                    const int lenTo = solving::Length(dest);
+                    if (dest != 0 && (lenTo >= cap_ || solving::Slot(dest, lenTo - 1) != top))
                         continue;
-                    auto trial = board;
-                    trial[to].push_back(trial[from].back());
-                    trial[from].pop_back();
+                    Codes trial = board;
+                    trial[from] = lifted;
+                    trial[to] = dest | Code(top) << (4 * lenTo);
                     Canonical(trial, key.data());
                     if (Same(want, key.data())) {
-                        board = std::move(trial);
+                        board = trial;
                         moves.push_back({from, to});
                         found = true;
                     }
@@ -445,17 +468,21 @@ class Search {
         return moves;
     }
 
-    void Canonical(const std::vector<std::vector<int>>& board, std::uint64_t* key) const {
+    // Full and of one colour, as the game counts a box done.
+    bool Done(Code c) const { return solving::Length(c) == cap_ && c == fullCode_[c & 0xF]; }
+
+    void Canonical(const Codes& board, std::uint64_t* key) const {
         Codes c{};
         int n = 0;
-        for (const auto& box : board)
-            if (!IsDone(box, cap_)) c[n++] = solving::Encode(box);
+        for (int i = 0; i < boxes_; ++i)
+            if (!Done(board[i])) c[n++] = board[i];
         SortCodes(c.data(), n);
         Pack(c.data(), n, key);
     }
 
     const Puzzle& puzzle_;
     const SolveLimits limits_;
+    const std::size_t moveBound_;
     const int cap_;
     const int boxes_;
     const int bitsPerBox_;
@@ -485,7 +512,17 @@ class Search {
     std::size_t peak_ = 0;
     std::size_t explored_ = 0;
     SolveCap capHit_ = SolveCap::None;
+    bool skipped_ = false;  // a board was left out for the move bound
 };
+
+// The search is deterministic: the same board under bounds it stayed within ends the same way.
+struct LastSolve {
+    Puzzle puzzle;
+    int maxMoves = 0;
+    SolveResult result;
+    bool held = false;
+};
+thread_local LastSolve g_last;
 
 }  // namespace
 
@@ -507,7 +544,24 @@ void ValidatePuzzle(const Puzzle& p) {
 
 SolveResult Solve(const Puzzle& puzzle, const SolveLimits& limits) {
     ValidatePuzzle(puzzle);
-    return Search(puzzle, limits).Run();
+    const auto start = std::chrono::steady_clock::now();
+    SolveResult result = Search(puzzle, limits).Run();
+    CountSolve(result,
+               std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    g_last = {puzzle, limits.maxMoves, result, true};
+    return result;
+}
+
+std::optional<SolveResult> RecallSolve(const Puzzle& puzzle, const SolveLimits& limits) {
+    const LastSolve& last = g_last;
+    if (!last.held || last.result.solvability == Solvability::Unknown) return std::nullopt;
+    if (last.maxMoves != limits.maxMoves || last.result.statesStored > limits.maxStates ||
+        last.result.peakBytes > limits.maxBytes)
+        return std::nullopt;
+    if (last.puzzle.capacity != puzzle.capacity ||
+        last.puzzle.boxesToComplete != puzzle.boxesToComplete || last.puzzle.boxes != puzzle.boxes)
+        return std::nullopt;
+    return last.result;
 }
 
 }  // namespace game

@@ -3,6 +3,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <optional>
 #include <vector>
 
 namespace game {
@@ -25,18 +27,20 @@ inline constexpr int kSolverMaxColour = 14;
 // over its capacity, a colour id out of range); Solve checks every board with it.
 void ValidatePuzzle(const Puzzle& puzzle);
 
-// When either bound is reached the answer is Unknown rather than a guess. The byte count
-// covers the solver's own tables (states with their parents, moves and bounds, the hash index,
-// the open list).
+// When a bound is reached the answer is Unknown rather than a guess. The byte count covers the
+// solver's own tables (states with their parents, moves and bounds, the hash index, the open
+// list). `maxMoves` is for a caller that only asks whether a board is won within so many
+// moves: a board that needs more is Unknown, found out without solving it to the end.
 struct SolveLimits {
     std::size_t maxStates = 20'000'000;
     std::size_t maxBytes = std::size_t{1} << 30;
+    int maxMoves = std::numeric_limits<int>::max();
 };
 
 enum class Solvability { Solvable, Unsolvable, Unknown };
 
 // Which bound made the answer Unknown.
-enum class SolveCap { None, States, Memory };
+enum class SolveCap { None, States, Memory, Moves };
 
 // One move: lift the top piece of box `from`, drop it on box `to` (indices into Puzzle::boxes).
 struct SolveMove {
@@ -58,5 +62,12 @@ struct SolveResult {
 // The least number of moves that wins `puzzle`, with one such sequence; or a proof by
 // exhaustion that no sequence wins; or Unknown when a limit of `limits` is hit first.
 SolveResult Solve(const Puzzle& puzzle, const SolveLimits& limits = {});
+
+// The answer of this thread's last Solve, when it was about this very board and a new search
+// under `limits` would end just as it did (a finished answer that stayed within their state
+// and byte bounds, under the same move bound); nothing otherwise. For a caller that may ask
+// about the board just solved: the coach's first look at a level is the board its build has
+// just proven.
+std::optional<SolveResult> RecallSolve(const Puzzle& puzzle, const SolveLimits& limits);
 
 }  // namespace game

@@ -272,6 +272,46 @@ TEST(SolverBound, NeverPassesTheLeastMovesAndFallsByOneAMoveAtMost) {
     EXPECT_GT(checked, 100);
 }
 
+// A move bound only asks whether the board is won within it: the least moves when they are
+// within it, Unknown for the bound when they are not, and never a win where there is none.
+TEST(Solver, AMoveBoundAnswersOnlyWithinIt) {
+    std::mt19937 rng(20240613);
+    int within = 0, beyond = 0, lost = 0;
+    for (int round = 0; round < 150; ++round) {
+        const int capacity = 2 + static_cast<int>(rng() % 3);
+        const Puzzle p = RandomBoard(rng, capacity, 2 + static_cast<int>(rng() % 2), 1,
+                                     static_cast<int>(rng() % 3));
+        const int want = ReferenceMinMoves(p);
+        for (int bound = 0; bound <= std::max(want, 3) + 1; ++bound) {
+            SolveLimits limits;
+            limits.maxMoves = bound;
+            const SolveResult r = Solve(p, limits);
+            SCOPED_TRACE("round " + std::to_string(round) + ", bound " + std::to_string(bound));
+            if (want >= 0 && want <= bound) {
+                ++within;
+                ASSERT_EQ(r.solvability, Solvability::Solvable);
+                EXPECT_EQ(r.minMoves, want);
+                if (want > 0) {
+                    EXPECT_TRUE(ReplaysToWin(p, r.moves));
+                }
+            } else if (want >= 0) {
+                ++beyond;
+                EXPECT_EQ(r.solvability, Solvability::Unknown);
+                EXPECT_EQ(r.cap, SolveCap::Moves);
+            } else {
+                ++lost;
+                EXPECT_NE(r.solvability, Solvability::Solvable);
+                if (r.solvability == Solvability::Unknown) {
+                    EXPECT_EQ(r.cap, SolveCap::Moves);
+                }
+            }
+        }
+    }
+    EXPECT_GT(within, 100);
+    EXPECT_GT(beyond, 100);
+    EXPECT_GT(lost, 20);
+}
+
 TEST(Solver, LimitsGiveUnknown) {
     const Puzzle p{{{0, 1, 2, 0}, {1, 2, 0, 1}, {2, 0, 1, 2}, {}, {}}, 4, 3};
     ASSERT_EQ(Solve(p).solvability, Solvability::Solvable);
@@ -291,6 +331,60 @@ TEST(Solver, LimitsGiveUnknown) {
     EXPECT_EQ(byBytes.solvability, Solvability::Unknown);
     EXPECT_EQ(byBytes.cap, SolveCap::Memory);
     EXPECT_LE(byBytes.peakBytes, fewBytes.maxBytes);
+}
+
+// The last answer is recalled only where a new search would give it: the same board, a move
+// bound the same, and state and byte bounds it stayed within; one bound short, the search
+// would have stopped, so nothing is recalled.
+TEST(Solver, RecallsTheLastAnswerOnlyWhereANewSearchWouldGiveIt) {
+    const Puzzle p{{{0, 1, 2, 0}, {1, 2, 0, 1}, {2, 0, 1, 2}, {}, {}}, 4, 3};
+    const SolveResult first = Solve(p);
+    ASSERT_EQ(first.solvability, Solvability::Solvable);
+    ASSERT_GT(first.statesStored, 1u);
+    struct Case {
+        const char* name;
+        Puzzle puzzle;
+        SolveLimits limits;
+        bool recalled;
+    };
+    Puzzle other = p;
+    other.boxes[3] = {2};
+    other.boxes[2].pop_back();
+    Puzzle fewerToWin = p;
+    fewerToWin.boxesToComplete = 2;
+    const auto limits = [](std::size_t states, std::size_t bytes, int moves) {
+        SolveLimits l;
+        l.maxStates = states;
+        l.maxBytes = bytes;
+        l.maxMoves = moves;
+        return l;
+    };
+    const int noBound = SolveLimits{}.maxMoves;
+    const Case cases[] = {
+        {"as solved", p, {}, true},
+        {"just the states it stored", p, limits(first.statesStored, first.peakBytes, noBound),
+         true},
+        {"one state fewer", p, limits(first.statesStored - 1, first.peakBytes, noBound), false},
+        {"one byte fewer", p, limits(first.statesStored, first.peakBytes - 1, noBound), false},
+        {"a move bound", p, limits(first.statesStored, first.peakBytes, first.minMoves), false},
+        {"another board", other, {}, false},
+        {"another target", fewerToWin, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto recalled = RecallSolve(c.puzzle, c.limits);
+        ASSERT_EQ(recalled.has_value(), c.recalled);
+        if (!recalled) continue;
+        EXPECT_EQ(recalled->minMoves, first.minMoves);
+        EXPECT_EQ(recalled->moves, first.moves);
+        EXPECT_EQ(recalled->statesStored, first.statesStored);
+    }
+    // Unknown is never recalled: a later search with more room may answer.
+    SolveLimits fewStates;
+    fewStates.maxStates = 3;
+    ASSERT_EQ(Solve(p, fewStates).solvability, Solvability::Unknown);
+    EXPECT_FALSE(RecallSolve(p, fewStates));
+    EXPECT_FALSE(RecallSolve(p, {}));
 }
 
 TEST(Solver, RejectsBoardsOutsideItsBounds) {

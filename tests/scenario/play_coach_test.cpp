@@ -73,7 +73,8 @@ TEST_F(PlayCoachTest, FollowingTheHintsWinsDealtAndRuleLevelsInPar) {
 
 // On small random boards, each hint is checked against a plain breadth-first search: after it
 // the least number of moves left is one lower. A hint asked for with a piece lifted moves that
-// piece exactly when some optimal move does.
+// piece exactly when some optimal move does, onto the first box in board order that an optimal
+// move drops it on.
 TEST(BoardHints, EveryHintIsAnOptimalMoveByBreadthFirstSearch) {
     std::mt19937 rng(7);
     int checked = 0, fromLifted = 0;
@@ -103,16 +104,18 @@ TEST(BoardHints, EveryHintIsAnOptimalMoveByBreadthFirstSearch) {
         EXPECT_EQ(reference::ReferenceMinMoves(game::AfterMove(board, *a.best)), least - 1);
         ++checked;
         for (int from = 0; from < static_cast<int>(board.boxes.size()); ++from) {
-            bool someOptimal = false;
-            for (int to = 0; to < static_cast<int>(board.boxes.size()); ++to)
+            int firstOptimal = -1;
+            for (int to = 0; to < static_cast<int>(board.boxes.size()) && firstOptimal < 0; ++to)
                 if (game::CanMove(board, from, to) &&
                     reference::ReferenceMinMoves(game::AfterMove(board, {from, to})) == least - 1)
-                    someOptimal = true;
+                    firstOptimal = to;
             const auto move = game::OptimalMoveFrom(board, from, least);
-            EXPECT_EQ(move.has_value(), someOptimal) << "round " << round << ", from " << from;
+            EXPECT_EQ(move.has_value(), firstOptimal >= 0)
+                << "round " << round << ", from " << from;
             if (!move) continue;
             ++fromLifted;
             EXPECT_EQ(move->from, from);
+            EXPECT_EQ(move->to, firstOptimal) << "round " << round << ", from " << from;
             EXPECT_EQ(reference::ReferenceMinMoves(game::AfterMove(board, *move)), least - 1);
         }
     }

@@ -1,23 +1,24 @@
 // Prints the web game's headline figures: bytes served, cold-load time to the first frame, the first tap's sound, and engine frame times in play.
-// usage: node tests/web/measure.mjs [--loads N] [--play SECONDS] [--deals N]
+// usage: node tests/web/measure.mjs [--loads N] [--play SECONDS] [--deals N] [--level N]
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import { launch, phone, siteDir, startServer } from './support.mjs';
+import { cliSave, launch, phone, seedSave, siteDir, startServer } from './support.mjs';
 
 const args = process.argv.slice(2);
 const option = (name, fallback) => { const i = args.indexOf(name); return i >= 0 ? Number(args[i + 1]) : fallback; };
 const loads = option('--loads', 10);
 const playSeconds = option('--play', 20);
 const assistDeals = option('--deals', 300);
+const startLevel = args.includes('--level') ? option('--level', 0) : null;
 
 const median = (xs) => { const s = [...xs].sort((a, b) => a - b); const m = s.length >> 1; return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2; };
 const percentile = (xs, p) => { const s = [...xs].sort((a, b) => a - b); return s[Math.min(s.length - 1, Math.ceil((p / 100) * s.length) - 1)]; };
 
 // ------------------------------------------------------------------ bytes
-// What a first visit fetches, as the server saw it: each file once (the offline worker asks
-// for the page's files again to keep them), in the order asked, and whether it was asked for
+// What a first visit fetches, as the server saw it: each file once (the offline worker checks
+// the page's files again to keep them), in the order asked, and whether it was asked for
 // before the first interactive frame. Sizes are the file's own, gzip -9, the release site's
 // gzip and brotli 11.
 // The release site's .gz files are zopfli's (app/web/dist.mjs): what a static host serves.
@@ -124,49 +125,89 @@ try {
   console.log(`  of which (medians): click started ${median(started).toFixed(1)} ms, context awake ${median(awake).toFixed(1)} ms, output latency ${median(latency).toFixed(1)} ms`);
 
   // ---------------------------------------------------------------- frames in play
-  // Plays the tutorial, then taps legal moves on the next levels, for the given time.
+  // Plays the tutorial, then the next levels (from a saved level with --level, which needs the
+  // native build's mimlet-cli): the hint's move when there is one, every third time asked for
+  // with another box's piece lifted, else the first legal move; on the dealt levels every
+  // eighth move is a replay instead, which deals the level again with its proof and par. Every
+  // engine step is counted, the display frames and the presses carried out in their events
+  // alike, over the given time after the first second of play.
   const context = await browser.newContext(phone);
+  if (startLevel !== null) await seedSave(context, cliSave(startLevel));
   const page = await context.newPage();
   await page.goto(server.url);
   await page.waitForFunction(() => window.mimlet && window.mimlet.ready);
-  const skip = await page.evaluate(() => window.mimlet.frameTimes().length);
+  const from = await page.evaluate(() => performance.now() + 1000);
   const tap = async (p) => { if (p) await page.touchscreen.tap(p.x, p.y); await page.waitForTimeout(120); };
   const box = (i) => page.evaluate((i) => window.mimlet.boxPoint(i), i);
-  const end = Date.now() + playSeconds * 1000;
+  const button = (name) => page.evaluate((name) => window.mimlet.buttonPoint(name), name);
+  const end = Date.now() + 1000 + playSeconds * 1000;
+  let asked = 0, turns = 0;
   while (Date.now() < end) {
     const s = await page.evaluate(() => window.mimlet.state());
-    if (s.panels.winning) { await tap(await page.evaluate(() => window.mimlet.buttonPoint('NextLevel'))); continue; }
-    if (s.panels.rating) { await tap(await page.evaluate(() => window.mimlet.buttonPoint('DontRate'))); continue; }
-    if (s.panels.sorry) { await tap(await page.evaluate(() => window.mimlet.buttonPoint('MoveToWinningCanvas'))); continue; }
-    // The hint's move when there is one (its frames are measured with the rest), else the
-    // first legal move.
+    if (s.panels.winning) { await tap(await button('NextLevel')); continue; }
+    if (s.panels.rating) { await tap(await button('DontRate')); continue; }
+    if (s.panels.sorry) { await tap(await button('MoveToWinningCanvas')); continue; }
+    if (s.level >= 30 && ++turns % 8 === 0) { await tap(await button('Replay')); await page.waitForTimeout(400); continue; }
     let moved = false;
-    await tap(await page.evaluate(() => window.mimlet.buttonPoint('Hint')));
+    const lift = s.level > 0 && ++asked % 3 === 0
+      ? s.boxes.findIndex((b) => b.pieces.length && !b.done) : -1;
+    if (lift >= 0) await tap(await box(lift));
+    await tap(await button('Hint'));
     const hint = (await page.evaluate(() => window.mimlet.state())).hint;
+    if (lift >= 0 && (!hint || hint.from !== lift)) await tap(await box(lift));  // put it back
     if (hint) {
-      await tap(await box(hint.from));
+      if (!(lift >= 0 && hint.from === lift)) await tap(await box(hint.from));
       await tap(await box(hint.to));
       moved = true;
     }
     for (let i = 0; i < s.boxes.length && !moved; ++i) {
-      const from = s.boxes[i].pieces;
-      if (!from.length || s.boxes[i].done) continue;
+      const stack = s.boxes[i].pieces;
+      if (!stack.length || s.boxes[i].done) continue;
       for (let j = 0; j < s.boxes.length && !moved; ++j) {
         const to = s.boxes[j].pieces;
-        if (i === j || to.length >= s.maxValueCols || (to.length && to.at(-1) !== from.at(-1))) continue;
-        if (s.level === 0 && from.length === 3) continue;
+        if (i === j || to.length >= s.maxValueCols || (to.length && to.at(-1) !== stack.at(-1))) continue;
+        if (s.level === 0 && stack.length === 3) continue;
         await tap(await box(i));
         await tap(await box(j));
         moved = true;
       }
     }
-    if (!moved) await tap(await page.evaluate(() => window.mimlet.buttonPoint('Replay')));
+    if (!moved) await tap(await button('Replay'));
     await page.waitForTimeout(400);
   }
-  const frames = (await page.evaluate(() => window.mimlet.frameTimes())).slice(skip);
+  const made = new Map();
+  for (const r of await page.evaluate(() => window.mimlet.rasterised())) made.set(r.step, [...(made.get(r.step) || []), r]);
+  const log = (await page.evaluate(() => window.mimlet.frameLog()))
+    .filter((f) => f.at >= from && f.at < from + playSeconds * 1000);
   const level = (await page.evaluate(() => window.mimlet.state())).level;
-  console.log(`\nengine frame in the browser during ${playSeconds} s of play (${frames.length} frames, reached level ${level}):`);
-  console.log(`  median ${median(frames).toFixed(3)} ms   p99 ${percentile(frames, 99).toFixed(3)} ms   max ${Math.max(...frames).toFixed(3)} ms`);
+  const stats = (xs) => xs.length
+    ? `median ${median(xs).toFixed(3)} ms   p99 ${percentile(xs, 99).toFixed(3)} ms   max ${Math.max(...xs).toFixed(3)} ms`
+    : 'none';
+  const steps = log.map((f) => f.total);
+  const shown = log.filter((f) => !f.press), presses = log.filter((f) => f.press);
+  console.log(`\nengine steps (tick plus canvas calls) in the browser during ${playSeconds} s of play after the first second` +
+    ` (from level ${startLevel ?? 0}, reached level ${level}):`);
+  console.log(`  all ${String(log.length).padStart(5)} steps     ${stats(steps)}   over 8.3 ms: ${steps.filter((t) => t > 8.3).length}   over 2 ms: ${steps.filter((t) => t > 2).length}`);
+  console.log(`  display frames ${String(shown.length).padStart(5)}  ${stats(shown.map((f) => f.total))}`);
+  console.log(`  presses ${String(presses.length).padStart(5)}         ${stats(presses.map((f) => f.total))}`);
+  console.log(`  of which the painter: ${stats(log.map((f) => f.paint))}`);
+  console.log(`  the screen-reader mirror after a step (not counted above): ${stats(log.map((f) => f.mirror))}`);
+  // What the longest steps held: the solver's work by purpose (solves/states/ms), the bitmaps
+  // rasterised, pictures still decoding.
+  const work = (w) => w.solves ? `${w.solves}/${w.states}/${w.ms.toFixed(1)}` : '';
+  const held = await page.evaluate(() => window.mimlet.bitmapsHeld());
+  const idleMade = [...(made.get(-1) || [])];
+  console.log(`  bitmaps held at the end: ${held.count}, ${(held.pixels / 1e6).toFixed(2)} Mpx;` +
+    ` made in idle time: ${idleMade.length}, ${idleMade.reduce((t, r) => t + r.ms, 0).toFixed(1)} ms`);
+  console.log('  the longest steps:');
+  console.log('    at s    kind     total   tick  paint  bitmaps ms (Mpx)   decoding  build       check       hint       mirror  bitmaps made');
+  for (const f of [...log].sort((a, b) => b.total - a.total).slice(0, 12)) {
+    const bitmaps = f.rasters ? `${f.rasters} ${f.rasterMs.toFixed(1)} (${(f.rasterPixels / 1e6).toFixed(2)})` : '';
+    console.log('    ' + [((f.at - from) / 1000).toFixed(2).padStart(5), (f.press ? 'press' : 'frame').padEnd(6),
+      f.total.toFixed(1).padStart(6), f.tick.toFixed(1).padStart(6), f.paint.toFixed(1).padStart(6), bitmaps.padEnd(18),
+      String(f.missing || '').padEnd(9), work(f.build).padEnd(11), work(f.check).padEnd(11), work(f.hint).padEnd(10),
+      f.mirror.toFixed(1).padStart(5), (made.get(f.step) || []).map((r) => `${r.name} ${r.w}x${r.h} ${r.ms.toFixed(1)}`).join(', ')].join(' '));
+  }
 
   // ---------------------------------------------------------------- the solver in WebAssembly
   const assist = await page.evaluate((n) => window.mimlet.assistTimings(n), assistDeals);

@@ -56,6 +56,9 @@
       canvas.height = ch;
     }
     bitmaps.clear();
+    heldPixels = 0;
+    ahead.length = 0;
+    listedAt = -LIST_EVERY;
     texts.clear();
     figureSize = null;
     if (access) { access.relayout(); lastDrawn = -1; }
@@ -70,9 +73,16 @@
   }
 
   // ---------------------------------------------------------------- pictures
-  // Each SVG is decoded once; it is then drawn into a bitmap of exactly the size it takes on the
-  // screen, kept while it is in use and the layout stays, so that a frame only copies bitmaps.
+  // Each SVG is decoded once; it is then rasterised into a bitmap of exactly the size it takes
+  // on the screen, so that a frame only copies bitmaps. Rasterising is what costs: a box-sized
+  // glow with its blur takes milliseconds, a panel several. So what the scene could show next (a
+  // panel, a box's highlight) is rasterised ahead in idle time ("making ready" below); a picture
+  // whose size changes from one frame to the next (the hint's breathing ring, a picture sliding
+  // across pixel edges) is copied, scaled down a little, from one bitmap made somewhat larger,
+  // rather than rasterised anew at every size; and bitmaps stay while the layout does, up to a
+  // budget of pixels, beyond which the ones drawn least lately are let go.
   const images = new Map();
+  // Picture name -> its bitmaps (`sizes`) and how it was last drawn (pictureOf, noteSize).
   const bitmaps = new Map();
 
   // Decoding an SVG takes the page's own time, a millisecond or two each, so the start waits
@@ -99,9 +109,20 @@
 
   const loadFirstArt = () => Promise.all(Object.keys(ART).filter((n) => FIRST_ART.test(n)).map(decode));
 
+  // Work kept for idle time waits for an idle period, but no longer than IDLE_WAIT: where the
+  // frames leave the page hardly any (a slow phone, software painting), it would otherwise not
+  // be done before it is needed. Where the browser has no idle callbacks, a timer after the
+  // frame stands in, with a short deadline of its own.
+  const IDLE_WAIT = 200;
+  const idle = window.requestIdleCallback
+    ? (f) => window.requestIdleCallback(f, { timeout: IDLE_WAIT })
+    : (f) => setTimeout(() => {
+      const end = performance.now() + 8;
+      f({ timeRemaining: () => Math.max(0, end - performance.now()) });
+    }, 16);
+
   function decodeTheRest() {
     const rest = Object.keys(ART).filter((n) => !decoding.has(n));
-    const idle = window.requestIdleCallback || ((f) => setTimeout(f, 16));
     const next = () => {
       const name = rest.shift();
       if (name !== undefined) decode(name).then(() => idle(next));
@@ -109,48 +130,133 @@
     idle(next);
   }
 
-  // Bitmaps not drawn for a while are let go (a full-window panel at three pixels per point
-  // is ten megabytes), and made again if they come back.
-  const KEEP_FRAMES = 600;
+  // A full-window panel at three pixels per point is ten megabytes; a phone's whole scene, every
+  // panel included, comes to about seven million pixels (390 × 844 points at three pixels a
+  // point, the backdrops at two).
+  const BUDGET_PIXELS = 16e6;
+  let heldPixels = 0;
   let paintFrame = 0;
+  // A picture that changes size is rasterised this much larger than asked for, and a bitmap up
+  // to STAND_IN larger stands in: the ring's breath (8 % either way) fits in one.
+  const HEADROOM = 1.2, STAND_IN = 1.35;
+
+  function pictureOf(name) {
+    let p = bitmaps.get(name);
+    if (p === undefined) {
+      p = { sizes: [], resizing: false, frame: -1, w: 0, h: 0, still: 0 };
+      bitmaps.set(name, p);
+    }
+    return p;
+  }
+
+  function exact(p, w, h, bleed) {
+    for (const e of p.sizes) if (e.w === w && e.h === h && e.bleed === bleed) return e;
+    return null;
+  }
+
+  function standIn(p, w, h, bleed) {
+    let best = null;
+    for (const e of p.sizes) {
+      if (e.bleed !== bleed || !e.bm || e.w < w || e.h < h || e.w > w * STAND_IN + 1 || e.h > h * STAND_IN + 1) continue;
+      if (!best || e.w * e.h < best.w * best.h) best = e;
+    }
+    return best;
+  }
 
   // `bleed` draws the picture a pixel past every edge, so that no edge pixel is partly covered.
+  // Once the game is up, rasterising is forced here with a one-pixel read: the browser would
+  // otherwise put it off to the bitmap's first copy, in whatever frame that comes. The first
+  // frame's bitmaps are left to the browser's painting of that frame, as they always were.
+  function rasterise(p, name, img, w, h, bleed) {
+    let bm = null;
+    if (img) {
+      const t0 = performance.now();
+      bm = document.createElement('canvas');
+      bm.width = w;
+      bm.height = h;
+      const g = bm.getContext('2d');
+      if (bleed) {
+        g.drawImage(img, -1, -1, w + 2, h + 2);
+      } else {
+        // Uniformly fitted and centred: a picture never stretches out of its drawn shape.
+        const iw = img.naturalWidth || w, ih = img.naturalHeight || h;
+        const k = Math.min(w / iw, h / ih);
+        g.drawImage(img, (w - iw * k) / 2, (h - ih * k) / 2, iw * k, ih * k);
+      }
+      if (window.mimlet && window.mimlet.ready) g.getImageData(0, 0, 1, 1);
+      noteRaster(name, w, h, performance.now() - t0);
+    }
+    const entry = { w, h, bleed, bm, used: paintFrame, pixels: bm ? w * h : 0 };
+    p.sizes.push(entry);
+    heldPixels += entry.pixels;
+    return entry;
+  }
+
+  // Beyond the budget the bitmaps drawn least lately go, never one drawn in this frame.
+  function keepToBudget() {
+    while (heldPixels > BUDGET_PIXELS) {
+      let oldest = null, owner = null;
+      for (const p of bitmaps.values())
+        for (const e of p.sizes)
+          if (e.pixels && e.used < paintFrame && (!oldest || e.used < oldest.used)) { oldest = e; owner = p; }
+      if (!oldest) return;
+      owner.sizes.splice(owner.sizes.indexOf(oldest), 1);
+      heldPixels -= oldest.pixels;
+    }
+  }
+
+  // A picture is taken to change size when the first time it is drawn in a frame it has
+  // another size than the first time in the frame before. One that then keeps a size it has no
+  // bitmap of for a while (a slide that ended) gets that bitmap made in idle time.
+  const SETTLED_FRAMES = 30;
+  function noteSize(p, w, h) {
+    if (p.frame === paintFrame) return;
+    const same = p.w === w && p.h === h;
+    if (p.frame >= 0 && p.frame === paintFrame - 1 && !same) p.resizing = true;
+    p.still = same ? p.still + 1 : 0;
+    p.frame = paintFrame;
+    p.w = w;
+    p.h = h;
+  }
+
+  // The bitmap to draw `name` from at pw × ph device pixels (it may be larger), or null while
+  // the picture decodes or when it cannot be drawn.
   function bitmap(name, pw, ph, bleed = false) {
     pw = Math.max(1, Math.ceil(pw));
     ph = Math.max(1, Math.ceil(ph));
-    const key = name + '|' + pw + '|' + ph + (bleed ? '|b' : '');
-    let entry = bitmaps.get(key);
-    if (entry === undefined) {
+    const p = pictureOf(name);
+    noteSize(p, pw, ph);
+    let entry = exact(p, pw, ph, bleed);
+    if (entry === null && p.resizing) {
+      entry = standIn(p, pw, ph, bleed);
+      if (entry !== null && p.still > 0 && p.still % SETTLED_FRAMES === 0) makeLater(name, pw, ph, bleed);
+    }
+    if (entry === null) {
       const img = images.get(name);
       if (!img && ART[name] !== undefined && !broken.has(name)) {
         decode(name);
         ++missing;
         return null;
       }
-      let bm = null;
-      if (img) {
-        bm = document.createElement('canvas');
-        bm.width = pw;
-        bm.height = ph;
-        const g = bm.getContext('2d');
-        if (bleed) {
-          g.drawImage(img, -1, -1, pw + 2, ph + 2);
-        } else {
-          // Uniformly fitted and centred: a picture never stretches out of its drawn shape.
-          const iw = img.naturalWidth || pw, ih = img.naturalHeight || ph;
-          const k = Math.min(pw / iw, ph / ih);
-          g.drawImage(img, (pw - iw * k) / 2, (ph - ih * k) / 2, iw * k, ih * k);
-        }
-      }
-      entry = { bm, used: paintFrame };
-      bitmaps.set(key, entry);
+      const k = p.resizing ? HEADROOM : 1;
+      entry = rasterise(p, name, img, Math.ceil(pw * k), Math.ceil(ph * k), bleed);
+      keepToBudget();
     }
     entry.used = paintFrame;
     return entry.bm;
   }
 
-  function forgetUnused() {
-    for (const [key, entry] of bitmaps) if (paintFrame - entry.used > KEEP_FRAMES) bitmaps.delete(key);
+  // The same bitmap made ahead, in idle time, when the budget has room for it; false when
+  // there is nothing to make.
+  function prepareBitmap(name, pw, ph, bleed) {
+    pw = Math.max(1, Math.ceil(pw));
+    ph = Math.max(1, Math.ceil(ph));
+    const p = pictureOf(name);
+    const img = images.get(name);
+    if (!img || exact(p, pw, ph, bleed) || heldPixels + pw * ph > BUDGET_PIXELS) return false;
+    const entry = rasterise(p, name, img, pw, ph, bleed);
+    if (bleed) edgeColours(entry.bm);
+    return true;
   }
 
   // Every skin is drawn ahead, in idle time, at the size the first mimlet of this layout was
@@ -159,21 +265,34 @@
   function warmFigures() {
     if (!figureSize) return;
     const parts = Object.keys(ART).filter((name) => name.startsWith(FIGURE));
-    const idle = window.requestIdleCallback || ((f) => setTimeout(f, 50));
     const next = () => {
       const name = parts.pop();
       if (name === undefined || !figureSize) return;
       decode(name).then(() => {
-        if (figureSize) bitmap(name, figureSize[0], figureSize[1]);
+        if (figureSize) prepareBitmap(name, figureSize[0], figureSize[1], false);
         idle(next);
       });
     };
     idle(next);
   }
 
+  // Where a picture of the stage lands, in whole device pixels; filled in place, for a frame
+  // allocates nothing.
+  const at = { x0: 0, y0: 0, pw: 0, ph: 0, bw: 0, bh: 0 };
+  function place(x, y, w, h) {
+    at.x0 = Math.round(devX(x - w / 2));
+    at.y0 = Math.round(devY(y - h / 2));
+    at.pw = Math.round(devX(x + w / 2)) - at.x0;
+    at.ph = Math.round(devY(y + h / 2)) - at.y0;
+    // Soft backdrops and dimmings need no more than two pixels a point, even on denser screens.
+    const k = Math.min(1, 2 / view.dpr);
+    at.bw = Math.ceil(at.pw * k);
+    at.bh = Math.ceil(at.ph * k);
+    return at;
+  }
+
   function drawPicture(name, x, y, w, h, alpha) {
-    const x0 = Math.round(devX(x - w / 2)), y0 = Math.round(devY(y - h / 2));
-    const pw = Math.round(devX(x + w / 2)) - x0, ph = Math.round(devY(y + h / 2)) - y0;
+    const { x0, y0, pw, ph } = place(x, y, w, h);
     const bm = bitmap(name, pw, ph);
     if (!bm) return;
     ctx.globalAlpha = alpha;
@@ -186,13 +305,10 @@
   // bottom, which fill the space above and below, and with plain side columns, which are
   // stretched sideways.
   function drawBackdrop(name, x, y, w, h, alpha) {
-    const x0 = Math.round(devX(x - w / 2)), y0 = Math.round(devY(y - h / 2));
-    const pw = Math.round(devX(x + w / 2)) - x0, ph = Math.round(devY(y + h / 2)) - y0;
-    // Soft backdrops and dimmings need no more than two pixels a point, even on denser screens.
-    const k = Math.min(1, 2 / view.dpr);
-    const bw = Math.ceil(pw * k), bh = Math.ceil(ph * k);
-    const bm = bitmap(name, bw, bh, true);
-    if (!bm || bw < 3 || bh < 3) return;
+    const { x0, y0, pw, ph, bw: wanted, bh: wantedH } = place(x, y, w, h);
+    const bm = bitmap(name, wanted, wantedH, true);
+    if (!bm || wanted < 3 || wantedH < 3) return;
+    const bw = bm.width, bh = bm.height;
     const W = canvas.width, H = canvas.height, x1 = x0 + pw, y1 = y0 + ph;
     ctx.globalAlpha = alpha;
     ctx.drawImage(bm, x0, y0, pw, ph);
@@ -219,6 +335,59 @@
       edges.set(bm, e);
     }
     return e;
+  }
+
+  // ---------------------------------------------------------------- making ready
+  // Twice a second, in idle time, the engine lists every picture the scene holds where it would
+  // show now, shown or not (the panels, each box's highlight); those without a bitmap are
+  // rasterised in the idle periods that follow, so that the frame that first shows one only
+  // copies it. Figures are made ready on their own (warmFigures), bursts only play.
+  // Idle periods are short while frames run (a few milliseconds where the browser paints in
+  // software) and a panel takes several: each idle period makes one bitmap, the largest first,
+  // and goes on only while it has room left.
+  const LIST_EVERY = 30;  // painted frames
+  const IDLE_MS = 4;
+  const ahead = [];       // [name, width, height, bleed] to make
+  let listedAt = -LIST_EVERY, listing = false, working = false;
+
+  function listAhead() {
+    if (listing || paintFrame - listedAt < LIST_EVERY) return;
+    listing = true;
+    idle(() => {
+      listing = false;
+      listedAt = paintFrame;
+      ahead.length = 0;
+      if (game && !quit) game._mimlet_prepare();
+      ahead.sort((a, b) => b[1] * b[2] - a[1] * a[2]);
+      makeAhead();
+    });
+  }
+
+  function queueAhead(id, x, y, w, h, flags) {
+    const name = names[id];
+    if (name.startsWith(FIGURE) || name === BURST || ART[name] === undefined) return;
+    const a = place(x, y, w, h);
+    if (flags & 1) ahead.push([name, a.bw, a.bh, true]);
+    else ahead.push([name, a.pw, a.ph, false]);
+  }
+
+  function makeLater(name, w, h, bleed) {
+    ahead.push([name, w, h, bleed]);
+    makeAhead();
+  }
+
+  function makeAhead() {
+    if (working || ahead.length === 0) return;
+    working = true;
+    idle(function more(deadline) {
+      let made = false;
+      while (ahead.length && (!made || deadline.timeRemaining() >= IDLE_MS)) {
+        const [name, w, h, bleed] = ahead.shift();
+        if (images.has(name)) made = prepareBitmap(name, w, h, bleed) || made;
+        else if (!broken.has(name)) decode(name).then(() => makeLater(name, w, h, bleed));
+      }
+      if (ahead.length) idle(more); else working = false;
+    });
   }
 
   // ---------------------------------------------------------------- figures
@@ -525,7 +694,9 @@
 
   const host = {
     defineName(id, name) { names[id] = name; },
+    prepare: queueAhead,
     frameBegin() {
+      paintFrom = performance.now();
       missing = 0;
       drawn = 0x811c9dc5;
       ctx.setTransform(1, 0, 0, 1, 0, 0);
@@ -551,7 +722,8 @@
       ctx.globalAlpha = 1;
       if (access) drawRing(access.ring());
       if (missing === 0 && !window.mimlet.ready) firstFrame();
-      if (++paintFrame % KEEP_FRAMES === 0) forgetUnused();
+      ++paintFrame;
+      paintTo = performance.now();
     },
 
     storageRead(entry) { return window.localStorage.getItem(entry); },
@@ -608,22 +780,73 @@
   let waitingAddress = null;  // an address to open when it lifts
   let quit = false;
   let last = null;
-  const FRAME_SAMPLES = 1200;
-  const frameTimes = new Float64Array(FRAME_SAMPLES);
-  let frameCount = 0;
+
+  // Every engine step is logged: each display frame, and each press, which is carried out in
+  // its own step inside the event. The step's time is split into the painter's (from the draw
+  // list's first call to its last, the canvas calls and the bitmaps made for them) and the
+  // tick's (the rest: the game's logic and the solver); beside it, what was rasterised, which
+  // pictures were still being decoded, the solver's work by purpose, and the screen-reader
+  // mirror's update after the step, which is not part of the step. Typed rings: logging
+  // allocates nothing, so it stays on.
+  const LOG = 4096;
+  const WORK = 9;  // solves, states, ms for the level build, the after-move check, the hint
+  const log = {
+    at: new Float64Array(LOG), total: new Float32Array(LOG), paint: new Float32Array(LOG),
+    rasters: new Uint16Array(LOG), rasterMs: new Float32Array(LOG), rasterPixels: new Float64Array(LOG),
+    missing: new Uint16Array(LOG), mirror: new Float32Array(LOG), press: new Uint8Array(LOG),
+    work: new Float32Array(LOG * WORK),
+  };
+  let logged = 0;
+  let paintFrom = 0, paintTo = 0;
+  let rasters = 0, rasterMs = 0, rasterPixels = 0, inStep = false;
+  const rasterised = [];  // the last bitmaps made: name, size, ms, and the step (-1: idle time)
+
+  function noteRaster(name, w, h, ms) {
+    ++rasters;
+    rasterMs += ms;
+    rasterPixels += w * h;
+    rasterised.push({ name, w, h, ms, step: inStep ? logged : -1 });
+    if (rasterised.length > 1000) rasterised.shift();
+  }
+
+  function step(press, seconds) {
+    paintFrom = paintTo = 0;
+    rasters = rasterMs = rasterPixels = missing = 0;
+    inStep = true;
+    const t0 = performance.now();
+    game._mimlet_frame(seconds);
+    const t1 = performance.now();
+    inStep = false;
+    const i = logged++ % LOG;
+    log.at[i] = t0;
+    log.total[i] = t1 - t0;
+    log.paint[i] = paintTo - paintFrom;
+    log.rasters[i] = rasters;
+    log.rasterMs[i] = rasterMs;
+    log.rasterPixels[i] = rasterPixels;
+    log.missing[i] = missing;
+    log.press[i] = press ? 1 : 0;
+    const heap = game.HEAPF64;
+    for (let k = 0; k < WORK; ++k) log.work[i * WORK + k] = heap[workAt + k];
+    // After a press the mirror reads the view whatever was drawn; otherwise only when the
+    // drawing changed.
+    let mirror = 0;
+    if (press || drawn !== lastDrawn) {
+      if (!press) lastDrawn = drawn;
+      const t2 = performance.now();
+      access.update();
+      mirror = performance.now() - t2;
+    }
+    log.mirror[i] = mirror;
+  }
 
   function frame(now) {
     if (quit) return;
     requestAnimationFrame(frame);
     const dt = last === null ? 0 : (now - last) / 1000;
     last = now;
-    const t0 = performance.now();
-    game._mimlet_frame(dt);
-    frameTimes[frameCount++ % FRAME_SAMPLES] = performance.now() - t0;
-    if (drawn !== lastDrawn) {
-      lastDrawn = drawn;
-      access.update();
-    }
+    step(false, dt);
+    if (window.mimlet.ready) listAhead();
   }
 
   // A press is carried out inside the event that made it (a step of no time), so that what it
@@ -631,8 +854,23 @@
   function deliver(x, y) {
     if (!game || quit) return;
     game._mimlet_press(x, y);
-    game._mimlet_frame(0);
-    access.update();
+    step(true, 0);
+  }
+
+  // The log in order, oldest first.
+  function frameLog() {
+    const out = [];
+    for (let n = Math.max(0, logged - LOG); n < logged; ++n) {
+      const i = n % LOG, w = log.work.subarray(i * WORK, i * WORK + WORK);
+      const work = (k) => ({ solves: w[3 * k], states: w[3 * k + 1], ms: w[3 * k + 2] });
+      out.push({
+        step: n, at: log.at[i], press: log.press[i] === 1, total: log.total[i], paint: log.paint[i],
+        tick: log.total[i] - log.paint[i], rasters: log.rasters[i], rasterMs: log.rasterMs[i],
+        rasterPixels: log.rasterPixels[i], missing: log.missing[i], mirror: log.mirror[i],
+        build: work(0), check: work(1), hint: work(2),
+      });
+    }
+    return out;
   }
 
   function press(e) {
@@ -682,6 +920,8 @@
     window.addEventListener('pageshow', (e) => { if (e.persisted && quit) location.reload(); });
   }
 
+  let workAt = 0;
+
   function debugHook() {
     const point = game._malloc(8);
     // Read-only views for tests and for the curious; they change nothing in the game.
@@ -702,7 +942,16 @@
         const x = game.HEAPF32[point >> 2], y = game.HEAPF32[(point >> 2) + 1];
         return { x: view.left + x * view.scale, y: view.top + (STAGE_H - y) * view.scale };
       },
-      frameTimes() { return Array.from(frameTimes.subarray(0, Math.min(frameCount, FRAME_SAMPLES))); },
+      // The log of engine steps (see step() above); frameTimes() is the display frames' times
+      // alone. What was rasterised, and the bitmaps held.
+      frameLog,
+      frameTimes() { return frameLog().filter((f) => !f.press).map((f) => f.total); },
+      rasterised() { return rasterised.map((r) => ({ ...r })); },
+      bitmapsHeld() {
+        let count = 0;
+        for (const p of bitmaps.values()) count += p.sizes.filter((e) => e.bm).length;
+        return { count, pixels: heldPixels };
+      },
       played() { return played.map((p) => ({ ...p })); },
       // The sound's clock: when the first gesture came and when the context first ran
       // (performance.now() times), the latency the context reports, and when the clips were
@@ -754,6 +1003,7 @@
     });
     performance.mark('mimlet-instantiated');
     debugHook();
+    workAt = game._mimlet_frame_work() >> 3;
     access = self.MimletAccess({
       view: () => game.UTF8ToString(game._mimlet_view()),
       press: deliver,
