@@ -178,7 +178,8 @@ EMSCRIPTEN_KEEPALIVE const char* mimlet_view() {
 
 // The solver's work at the player's side timed in this very WebAssembly, on `deals` seeded
 // rule-level deals: the proof and par of each build, and from every position along an optimal
-// win the after-move check and the hint with a piece lifted where no optimal move starts.
+// win the after-move check and the hint with a piece lifted off the first other box that holds
+// any (an optimal move may or may not start there: the hint then shows that drop, or the move).
 // Milliseconds as JSON {"build":[...],"check":[...],"hint":[...]}; valid until the next call.
 EMSCRIPTEN_KEEPALIVE const char* mimlet_assist_timings(int deals) {
     using Clock = std::chrono::steady_clock;
