@@ -141,7 +141,7 @@ try {
   const box = (i) => page.evaluate((i) => window.mimlet.boxPoint(i), i);
   const button = (name) => page.evaluate((name) => window.mimlet.buttonPoint(name), name);
   const end = Date.now() + 1000 + playSeconds * 1000;
-  let asked = 0, turns = 0;
+  let hintsAsked = 0, turns = 0;
   while (Date.now() < end) {
     const s = await page.evaluate(() => window.mimlet.state());
     if (s.panels.winning) { await tap(await button('NextLevel')); continue; }
@@ -149,7 +149,7 @@ try {
     if (s.panels.sorry) { await tap(await button('MoveToWinningCanvas')); continue; }
     if (s.level >= 30 && ++turns % 8 === 0) { await tap(await button('Replay')); await page.waitForTimeout(400); continue; }
     let moved = false;
-    const lift = s.level > 0 && ++asked % 3 === 0
+    const lift = s.level > 0 && ++hintsAsked % 3 === 0
       ? s.boxes.findIndex((b) => b.pieces.length && !b.done) : -1;
     if (lift >= 0) await tap(await box(lift));
     await tap(await button('Hint'));
