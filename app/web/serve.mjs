@@ -30,8 +30,8 @@ export function serve(siteDir, { host = '127.0.0.1', port = 8080 } = {}) {
       if (err) { res.writeHead(404, { 'content-type': 'text/plain' }).end('not found'); return; }
       const ext = path.extname(file);
       // A validator from the bytes: a browser (or the offline worker) that already has them is
-      // answered 304 with no body.
-      const tag = '"' + createHash('sha256').update(bytes).digest('base64url').slice(0, 22) + '"';
+      // answered 304 with no body. Weak, since the gzip and plain forms share it.
+      const tag = 'W/"' + createHash('sha256').update(bytes).digest('base64url').slice(0, 22) + '"';
       const headers = {
         'content-type': TYPES[ext] || 'application/octet-stream',
         // Every file is asked for again each time: a rebuild never meets an older file in the
