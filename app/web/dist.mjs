@@ -1,11 +1,10 @@
 // Writes the release site: the built site with content-hashed names where the page allows, and
 // every file precompressed beside it (.gz and .br), for any static host.
 // usage: node dist.mjs SITE_DIR OUT_DIR
-import { execFileSync } from 'node:child_process';
 import crypto from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
-import zlib from 'node:zlib';
+import { brotli, zopfliGzip } from './precompress.mjs';
 
 const [siteDir, outDir] = process.argv.slice(2);
 if (!siteDir || !outDir) {
@@ -52,26 +51,13 @@ for (const f of [...HASHED, 'index.html', 'sw.js']) {
   }
 }
 
-// The .gz files are zopfli's: the same gzip format every browser reads, about 5% smaller than
-// zlib's best, made once per release.
-function gzip(file) {
-  try {
-    return execFileSync('zopfli', ['-c', '--i15', file], { maxBuffer: 1 << 28 });
-  } catch (e) {
-    if (e.code === 'ENOENT') throw new Error('dist needs zopfli: apt-get install zopfli');
-    throw e;
-  }
-}
-
 let raw = 0, gz = 0, br = 0;
 for (const [f, bytes] of contents) {
   const target = path.join(outDir, names.get(f) || f);
   fs.mkdirSync(path.dirname(target), { recursive: true });
   fs.writeFileSync(target, bytes);
-  const g = gzip(target);
-  const b = zlib.brotliCompressSync(bytes, { params: {
-    [zlib.constants.BROTLI_PARAM_QUALITY]: zlib.constants.BROTLI_MAX_QUALITY,
-    [zlib.constants.BROTLI_PARAM_SIZE_HINT]: bytes.length } });
+  const g = zopfliGzip(target);
+  const b = brotli(bytes);
   fs.writeFileSync(target + '.gz', g);
   fs.writeFileSync(target + '.br', b);
   raw += bytes.length;

@@ -46,9 +46,9 @@ export function serve(siteDir, { host = '127.0.0.1', port = 8080 } = {}) {
       }
       let body = bytes;
       if (COMPRESSIBLE.has(ext) && /\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
-        const key = file + ':' + bytes.length;
-        if (!gzipped.has(key)) gzipped.set(key, zlib.gzipSync(bytes, { level: 9 }));
-        body = gzipped.get(key);
+        // By the validator: a rebuilt file of the same length is compressed anew.
+        if (!gzipped.has(tag)) gzipped.set(tag, zlib.gzipSync(bytes, { level: 9 }));
+        body = gzipped.get(tag);
         headers['content-encoding'] = 'gzip';
         headers.vary = 'accept-encoding';
       }

@@ -1,9 +1,9 @@
 // Prints the web game's headline figures: bytes served, cold-load time to the first frame, the first tap's sound, and engine frame times in play.
 // usage: node tests/web/measure.mjs [--loads N] [--play SECONDS] [--deals N] [--level N]
-import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
+import { brotli, zopfliGzip } from '../../app/web/precompress.mjs';
 import { cliSave, launch, phone, seedSave, siteDir, startServer } from './support.mjs';
 
 const args = process.argv.slice(2);
@@ -20,10 +20,10 @@ const percentile = (xs, p) => { const s = [...xs].sort((a, b) => a - b); return 
 // What a first visit fetches, as the server saw it: each file once (the offline worker checks
 // the page's files again to keep them), in the order asked, and whether it was asked for
 // before the first interactive frame. Sizes are the file's own, gzip -9, the release site's
-// gzip and brotli 11.
-// The release site's .gz files are zopfli's (app/web/dist.mjs): what a static host serves.
+// gzip and brotli.
+// The release site's .gz and .br files (app/web/precompress.mjs): what a static host serves.
 function zopfli(file) {
-  try { return execFileSync('zopfli', ['-c', '--i15', file], { maxBuffer: 1 << 28 }).length; } catch { return NaN; }
+  try { return zopfliGzip(file).length; } catch { return NaN; }
 }
 const sizes = new Map();
 function sizesOf(name) {
@@ -35,7 +35,7 @@ function sizesOf(name) {
       raw: bytes.length,
       gzip: at(zlib.gzipSync(bytes, { level: 9 }).length),
       served: at(zopfli(path.join(siteDir, name))),
-      brotli: at(zlib.brotliCompressSync(bytes, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11 } }).length),
+      brotli: at(brotli(bytes).length),
     });
   }
   return sizes.get(name);

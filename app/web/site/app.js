@@ -109,13 +109,13 @@
 
   const loadFirstArt = () => Promise.all(Object.keys(ART).filter((n) => FIRST_ART.test(n)).map(decode));
 
-  // Work kept for idle time waits for an idle period, but no longer than IDLE_WAIT: where the
-  // frames leave the page hardly any (a slow phone, software painting), it would otherwise not
-  // be done before it is needed. Where the browser has no idle callbacks, a timer after the
-  // frame stands in, with a short deadline of its own.
+  // Work kept for idle time waits for an idle period, but no longer than `wait` (IDLE_WAIT
+  // unless said): where the frames leave the page hardly any (a slow phone, software painting),
+  // it would otherwise not be done before it is needed. Where the browser has no idle
+  // callbacks, a timer after the frame stands in, with a short deadline of its own.
   const IDLE_WAIT = 200;
   const idle = window.requestIdleCallback
-    ? (f) => window.requestIdleCallback(f, { timeout: IDLE_WAIT })
+    ? (f, wait = IDLE_WAIT) => window.requestIdleCallback(f, { timeout: wait })
     : (f) => setTimeout(() => {
       const end = performance.now() + 8;
       f({ timeRemaining: () => Math.max(0, end - performance.now()) });
@@ -632,10 +632,8 @@
   }
 
   function renderInIdle() {
-    const idle = window.requestIdleCallback ? (f) => window.requestIdleCallback(f, { timeout: IDLE_WAIT_MS })
-      : (f) => setTimeout(f, 16);
     const next = (deadline) => {
-      const end = performance.now() + Math.max(SLICE_MS, deadline ? deadline.timeRemaining() - 1 : 0);
+      const end = performance.now() + Math.max(SLICE_MS, deadline.timeRemaining() - 1);
       do {
         const name = sounds.names.find((n) => !audio.buffers.has(n) && !audio.unmade.has(n));
         if (name === undefined) return;
@@ -643,9 +641,9 @@
         renderPiece(name, (job) => { more = job.step(); });
         if (!more) clipBuffer(name);
       } while (performance.now() < end);
-      idle(next);
+      idle(next, IDLE_WAIT_MS);
     };
-    idle(next);
+    idle(next, IDLE_WAIT_MS);
   }
 
   // Inside every gesture: browsers let a page start sound only there.
@@ -942,10 +940,8 @@
         const x = game.HEAPF32[point >> 2], y = game.HEAPF32[(point >> 2) + 1];
         return { x: view.left + x * view.scale, y: view.top + (STAGE_H - y) * view.scale };
       },
-      // The log of engine steps (see step() above); frameTimes() is the display frames' times
-      // alone. What was rasterised, and the bitmaps held.
+      // The log of engine steps (see step() above), what was rasterised, and the bitmaps held.
       frameLog,
-      frameTimes() { return frameLog().filter((f) => !f.press).map((f) => f.total); },
       rasterised() { return rasterised.map((r) => ({ ...r })); },
       bitmapsHeld() {
         let count = 0;
