@@ -1,9 +1,9 @@
 // The desktop window and the browser show the same frame: level 0 half a second in, compared by mean colour difference.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { launch, openGame, shotsDir, startServer } from '../web/support.mjs';
+import { openGame, shotsDir, sharedBrowser } from '../web/support.mjs';
 import { meanDifference, runDesktop, tempDir } from './support.mjs';
 
 // The mean absolute difference per colour channel, out of 255, that the two may differ by. Both
@@ -16,23 +16,15 @@ const THRESHOLD = 1.5;
 // (the first comes at 5 s), so the frame does not depend on the random seed.
 const AT_SECONDS = 0.5;
 
-let server, browser;
-before(async () => {
-  server = await startServer();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const shared = sharedBrowser();
 
 // The browser's frame at the same game time: its clock is held, then run one animation frame
 // (16 ms) at a time until the engine has seen that time.
 async function browserShot(width, height, file) {
-  const context = await browser.newContext({ viewport: { width, height }, deviceScaleFactor: 1 });
+  const context = await shared.browser.newContext({ viewport: { width, height }, deviceScaleFactor: 1 });
   await context.clock.install({ time: 0 });
   await context.clock.pauseAt(1000);
-  const { page, errors } = await openGame(context, server.url);
+  const { page, errors } = await openGame(context, shared.server.url);
   const time = () => page.evaluate(() => window.mimlet.state().time);
   while ((await time()) < AT_SECONDS - 0.008) await context.clock.runFor(16);
   await page.screenshot({ path: file });
@@ -58,7 +50,7 @@ for (const [width, height] of [[540, 960], [390, 844]]) {
     assert.equal(web.level, 0);
     assert.ok(Math.abs(desk.time - web.time) < 0.02, `game times ${desk.time} and ${web.time}`);
 
-    const mean = await meanDifference(browser, name('desktop'), name('browser'), name('difference'));
+    const mean = await meanDifference(shared.browser, name('desktop'), name('browser'), name('difference'));
     t.diagnostic(`mean colour difference ${mean.toFixed(3)} of 255 per channel (threshold ${THRESHOLD})`);
     assert.ok(mean < THRESHOLD, `mean colour difference ${mean.toFixed(3)} is not below ${THRESHOLD}`);
   });

@@ -1,22 +1,14 @@
 // Everyone can play: the keyboard, the screen reader's mirror, reduced motion, sound from the first tap, the store page inside the press, and axe.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
-import { cli, cliSave, desktop, frames, launch, openGame, phone, played, seedSave, shot, startServer, state, tapAt, tapBox,
-  waitState } from './support.mjs';
+import { cli, cliSave, desktop, frames, openGame, phone, played, seedSave, shot, state, tapAt, tapBox,
+  waitState, sharedBrowser } from './support.mjs';
 
 const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 
-let server, browser;
-before(async () => {
-  server = await startServer();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const shared = sharedBrowser();
 
 // ------------------------------------------------------------------ a keyboard
 const BOX_KEYS = ['1', '2', '3', '4', '5', '6', '7', '8', '9', '0', '-', '='];
@@ -43,8 +35,8 @@ const winningPanel = (page) => waitState(page, () => window.mimlet.state().panel
 // A save at the start of `n`, made by the game itself: levels won by keys, then the tab closed
 // (which saves). The store is authenticated, so a test can only copy a save, never write one.
 async function saveAt(n) {
-  const context = await browser.newContext(desktop);
-  const { page } = await openGame(context, server.url);
+  const context = await shared.browser.newContext(desktop);
+  const { page } = await openGame(context, shared.server.url);
   while (await level(page) < n) {
     await winByKeys(page);
     await winningPanel(page);
@@ -115,8 +107,8 @@ async function viewMatchesState(page) {
 // ------------------------------------------------------------------ tests
 
 test('the keyboard alone wins level 0 and level 1: digits, the ring moved by arrows, Space, and Enter on the winning panel', async () => {
-  const context = await browser.newContext(desktop);
-  const { page, errors } = await openGame(context, server.url);
+  const context = await shared.browser.newContext(desktop);
+  const { page, errors } = await openGame(context, shared.server.url);
   await key(page, '1');
   assert.equal((await state(page)).selected, 0);
   await key(page, '2');
@@ -161,9 +153,9 @@ test('the keyboard alone wins level 0 and level 1: digits, the ring moved by arr
 
 test('on two rows the arrows go by the rows on the screen, and 0, - and = tap boxes 10, 11 and 12', { skip: !fs.existsSync(cli) && 'needs the native build' }, async () => {
   // Saved level 50: eleven boxes, six over five.
-  const context = await browser.newContext(desktop);
+  const context = await shared.browser.newContext(desktop);
   await seedSave(context, cliSave(50));
-  const { page, errors } = await openGame(context, server.url);
+  const { page, errors } = await openGame(context, shared.server.url);
   const focused = async () => Number((await page.evaluate(() => document.activeElement.textContent)).match(/^Box (\d+):/)?.[1]);
   for (const [k, box] of [['ArrowRight', 1], ['ArrowDown', 7], ['ArrowDown', 7], ['ArrowRight', 8], ['ArrowUp', 2],
     ['ArrowLeft', 1], ['ArrowLeft', 1], ['ArrowDown', 7], ['ArrowRight', 8], ['ArrowRight', 9], ['ArrowRight', 10],
@@ -210,8 +202,8 @@ function ringAround(page, i) {
 }
 
 test('keys press the buttons a tap would: Z, R, X, M, Escape, and Tab and Enter on the menu and the consent window', async () => {
-  const context = await browser.newContext(desktop);
-  const { page, errors } = await openGame(context, server.url);
+  const context = await shared.browser.newContext(desktop);
+  const { page, errors } = await openGame(context, shared.server.url);
   await key(page, '1');
   await key(page, '2');
   await winningPanel(page);
@@ -297,8 +289,8 @@ test('keys press the buttons a tap would: Z, R, X, M, Escape, and Tab and Enter 
 });
 
 test('a screen reader wins level 0 and level 1 through the accessibility tree, hearing each move', async () => {
-  const context = await browser.newContext(phone);
-  const { page, errors } = await openGame(context, server.url);
+  const context = await shared.browser.newContext(phone);
+  const { page, errors } = await openGame(context, shared.server.url);
   // The canvas is hidden from the tree; its picture is told in buttons.
   assert.equal(await page.getAttribute('#stage', 'aria-hidden'), 'true');
   assert.equal(await page.getByRole('button', { name: /^Box \d+:/ }).count(), 2);
@@ -335,8 +327,8 @@ test('a screen reader wins level 0 and level 1 through the accessibility tree, h
 });
 
 test('axe finds no violation on the start screen, the menu, the consent window, the winning panel and the rating panel', async () => {
-  const context = await browser.newContext({ ...phone, storageState: await atFour() });
-  const { page, errors } = await openGame(context, server.url);
+  const context = await shared.browser.newContext({ ...phone, storageState: await atFour() });
+  const { page, errors } = await openGame(context, shared.server.url);
   const found = {};
   const check = async (screen) => {
     await frames(page, 3);
@@ -367,8 +359,8 @@ test('axe finds no violation on the start screen, the menu, the consent window, 
 
 test('with reduced motion no sparks and no idle hops are drawn, and the pieces still lift and land', async () => {
   for (const reducedMotion of ['reduce', 'no-preference']) {
-    const context = await browser.newContext({ ...phone, reducedMotion });
-    const { page, errors } = await openGame(context, server.url);
+    const context = await shared.browser.newContext({ ...phone, reducedMotion });
+    const { page, errors } = await openGame(context, shared.server.url);
     await tapBox(page, 0);
     await tapBox(page, 1);
     // The box is done: its sparks and the pieces' happy hops take a second.
@@ -391,8 +383,8 @@ test('the first lift clicks: the sound made at load, suspended, starts in the ge
     ['a key', desktop, (page) => key(page, '1')],
     ['Enter on the mirror\'s button', phone, (page) => page.getByRole('button', { name: /^Box 1:/ }).press('Enter')],
   ]) {
-    const context = await browser.newContext(device);
-    const { page, errors } = await openGame(context, server.url);
+    const context = await shared.browser.newContext(device);
+    const { page, errors } = await openGame(context, shared.server.url);
     await page.waitForFunction(() => window.mimlet.audio().clips === 5, null, { timeout: 5000 });
     assert.equal((await page.evaluate(() => window.mimlet.audio())).state, 'suspended', name);
     await lift(page);
@@ -420,7 +412,7 @@ test('the store page opens inside the press that asks for it', async () => {
     }, ['click']],
   ]) {
     const { liftOnly, ...options } = device;
-    const context = await browser.newContext({ ...options, storageState: await atFour() });
+    const context = await shared.browser.newContext({ ...options, storageState: await atFour() });
     // The spy notes the event being dispatched when the page asks for a new tab, and whether
     // the browser counts it as the player's gesture, as popup blockers do.
     await context.addInitScript((liftOnly) => {
@@ -441,7 +433,7 @@ test('the store page opens inside the press that asks for it', async () => {
         return null;
       };
     }, !!liftOnly);
-    const { page, errors } = await openGame(context, server.url);
+    const { page, errors } = await openGame(context, shared.server.url);
     await ratingPanel(page);
     await rate(page);
     const opened = await page.evaluate(() => window.opened);

@@ -1,19 +1,11 @@
 // The game in a real browser: loading, drawing, the tutorial win, the buttons, saving, offline play and screen sizes.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import { cli, cliSave, desktop, frames, launch, legalMove, move, openGame, phone, played, press, seedSave, shot, startServer,
-  state, tapBox, waitState, winTutorial } from './support.mjs';
+import { cli, cliSave, desktop, frames, legalMove, move, openGame, phone, played, press, seedSave, shot,
+  state, tapBox, waitState, winTutorial, sharedBrowser } from './support.mjs';
 
-let server, browser;
-before(async () => {
-  server = await startServer();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const shared = sharedBrowser();
 
 // Distinct colours on a grid over the canvas: a blank or single-colour canvas has a handful.
 const canvasColours = (page) => page.evaluate(() => {
@@ -31,13 +23,13 @@ const canvasColours = (page) => page.evaluate(() => {
 // ------------------------------------------------------------------ tests
 
 test('level 0 loads clean, draws, and is won at the hand\'s boxes with the winning panel two seconds later', async () => {
-  const context = await browser.newContext(phone);
+  const context = await shared.browser.newContext(phone);
   // Headless chromium has no vibrator: the page's calls are counted instead.
   await context.addInitScript(() => {
     window.vibrations = [];
     navigator.vibrate = (pattern) => { window.vibrations.push(pattern); return true; };
   });
-  const { page, errors } = await openGame(context, server.url);
+  const { page, errors } = await openGame(context, shared.server.url);
   await frames(page, 5);
   assert.ok(await canvasColours(page) > 20, 'the canvas looks blank');
   await shot(page, 'level-0-start');
@@ -85,8 +77,8 @@ test('level 0 loads clean, draws, and is won at the hand\'s boxes with the winni
 });
 
 test('the buttons: a refused drop, undo, replay, the extra box, the menu\'s switches, and a reload that keeps them', async () => {
-  const context = await browser.newContext(desktop);
-  const { page, errors } = await openGame(context, server.url);
+  const context = await shared.browser.newContext(desktop);
+  const { page, errors } = await openGame(context, shared.server.url);
   await winTutorial(page);
   await waitState(page, () => window.mimlet.state().panels.winning, { timeout: 5000 });
   await press(page, 'NextLevel');
@@ -171,11 +163,11 @@ test('the buttons: a refused drop, undo, replay, the extra box, the menu\'s swit
 });
 
 test('a tab closed right after a win starts at the next level', async () => {
-  const context = await browser.newContext(phone);
-  const first = await openGame(context, server.url);
+  const context = await shared.browser.newContext(phone);
+  const first = await openGame(context, shared.server.url);
   await winTutorial(first.page);
   await first.page.close();
-  const { page, errors } = await openGame(context, server.url);
+  const { page, errors } = await openGame(context, shared.server.url);
   const s = await state(page);
   assert.equal(s.level, 1);
   assert.equal(s.caption, 'Level 2');
@@ -185,20 +177,20 @@ test('a tab closed right after a win starts at the next level', async () => {
 });
 
 test('damaged saved values fall back to the previous save that the browser keeps, and are set aside', async () => {
-  const context = await browser.newContext(phone);
+  const context = await shared.browser.newContext(phone);
   // Between two starts, the values are damaged the way a failing device would, once.
   await context.addInitScript(() => {
     if (localStorage.getItem('test.damage') !== '1') return;
     localStorage.setItem('mimlet.values', '\u0080'.repeat(64));
     localStorage.removeItem('test.damage');
   });
-  const first = await openGame(context, server.url);
+  const first = await openGame(context, shared.server.url);
   await winTutorial(first.page);
   await first.page.close();  // saves level 1
-  const second = await openGame(context, server.url);
+  const second = await openGame(context, shared.server.url);
   await second.page.evaluate(() => localStorage.setItem('test.damage', '1'));
   await second.page.close();  // saves again: the first save becomes the backup
-  const { page, errors } = await openGame(context, server.url);
+  const { page, errors } = await openGame(context, shared.server.url);
   const s = await state(page);
   assert.equal(s.level, 1);
   const aside = await page.evaluate(() => [localStorage.getItem('mimlet.aside.1'), localStorage.getItem('mimlet.aside.newest')]);
@@ -208,8 +200,8 @@ test('damaged saved values fall back to the previous save that the browser keeps
 });
 
 test('with the network cut after a first load, a reload still loads and plays', async () => {
-  const context = await browser.newContext(phone);
-  const { page, errors } = await openGame(context, server.url);
+  const context = await shared.browser.newContext(phone);
+  const { page, errors } = await openGame(context, shared.server.url);
   await page.evaluate(async () => {
     await navigator.serviceWorker.ready;
     while (!navigator.serviceWorker.controller) await new Promise((r) => setTimeout(r, 50));
@@ -227,8 +219,8 @@ test('with the network cut after a first load, a reload still loads and plays', 
 
 for (const [name, device] of [['phone', phone], ['desktop', desktop]]) {
   test(`a ${name}-sized window shows the whole stage`, async () => {
-    const context = await browser.newContext(device);
-    const { page, errors } = await openGame(context, server.url);
+    const context = await shared.browser.newContext(device);
+    const { page, errors } = await openGame(context, shared.server.url);
     const { width, height } = device.viewport;
     const stage = await page.evaluate(() => window.mimlet.stage());
     assert.ok(stage.left >= -0.5 && stage.top >= -0.5, JSON.stringify(stage));
@@ -257,9 +249,9 @@ for (const [name, device] of [['phone', phone], ['desktop', desktop]]) {
 // A two-row level is reached through a save made by the headless game, which writes the same
 // bytes the browser keeps: saved level 50 is the first level dealt by the fixed rules.
 test('a two-row rule level from a save made by the headless game', { skip: !fs.existsSync(cli) && 'needs the native build' }, async () => {
-  const context = await browser.newContext(phone);
+  const context = await shared.browser.newContext(phone);
   await seedSave(context, cliSave(50));
-  const { page, errors } = await openGame(context, server.url);
+  const { page, errors } = await openGame(context, shared.server.url);
   const s = await state(page);
   assert.equal(s.level, 50);
   assert.equal(s.caption, 'Level 51');
@@ -275,13 +267,13 @@ test('a two-row rule level from a save made by the headless game', { skip: !fs.e
 });
 
 test('a browser without WebAssembly gets a message instead of a blank page', async () => {
-  const context = await browser.newContext(phone);
+  const context = await shared.browser.newContext(phone);
   await context.addInitScript(() => { delete window.WebAssembly; });
   const page = await context.newPage();
   const errors = [];
   page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
   page.on('pageerror', (e) => errors.push(String(e)));
-  await page.goto(server.url);
+  await page.goto(shared.server.url);
   await page.waitForSelector('#fail:not([hidden])', { timeout: 5000 });
   assert.match(await page.textContent('#fail'), /WebAssembly/);
   assert.equal(await page.isVisible('#loading'), false);
@@ -290,8 +282,8 @@ test('a browser without WebAssembly gets a message instead of a blank page', asy
 });
 
 test('the hint shows the move on the board, following it wins, and the winning panel fills its stars', async () => {
-  const context = await browser.newContext(phone);
-  const { page, errors } = await openGame(context, server.url);
+  const context = await shared.browser.newContext(phone);
+  const { page, errors } = await openGame(context, shared.server.url);
   await frames(page, 3);
   let s = await state(page);
   assert.equal(s.par, 1);

@@ -4,6 +4,7 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import { after, before } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { serve } from '../../app/web/serve.mjs';
@@ -33,6 +34,21 @@ export async function startServer() {
   if (!fs.existsSync(path.join(siteDir, 'sw.js'))) throw new Error(`no built site in ${siteDir}: build the web target first`);
   const server = await serve(siteDir, { host: '127.0.0.1', port: 0 });
   return { server, url: `http://127.0.0.1:${server.address().port}/`, close: () => new Promise((r) => server.close(r)) };
+}
+
+// One server and one browser for a test file: started before its first test, closed after its
+// last (`shared.server.url`, `shared.browser`).
+export function sharedBrowser() {
+  const shared = { server: null, browser: null };
+  before(async () => {
+    shared.server = await startServer();
+    shared.browser = await launch();
+  });
+  after(async () => {
+    await shared.browser?.close();
+    await shared.server?.close();
+  });
+  return shared;
 }
 
 // A fresh page that records every console error and uncaught page error.
