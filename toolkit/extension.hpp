@@ -16,7 +16,7 @@ public:
     // The same component as a T, or nullptr when it is not one (or is absent). Never an error.
     template <class T>
     static T* Cast(platform::Component* component) {
-        return dynamic_cast<T*>(component);
+        return platform::ComponentCast<T>(component);
     }
 };
 

@@ -10,6 +10,10 @@ endif()
 add_compile_options(-fwasm-exceptions)
 add_link_options(-fwasm-exceptions)
 
+# No run-time type information: its class names and tables were 20 KB of engine, and the engine
+# casts by its own keys (platform/core/cast_key.hpp). Exceptions still carry their types.
+add_compile_options(-fno-rtti)
+
 # Debian's Emscripten ships its C and C++ libraries built for JavaScript exceptions only, in a
 # cache it will not write to. This build keeps a cache of its own, where Emscripten builds the
 # libraries it links from their sources once (half a minute); every compile and link sees it.

@@ -135,7 +135,7 @@ ResourcesUtil::UserResource* ResourcesUtil::GetResource(TypeResources resourceTy
 
 template <class T>
 T* ResourcesUtil::GetResource(TypeResources resourceType) {
-    return dynamic_cast<T*>(GetResource(resourceType));
+    return toolkit::HolderCast<T>(GetResource(resourceType));
 }
 
 template <class T>

@@ -64,7 +64,7 @@ void Engine::Tick(double realSeconds) {
     for (auto& system : frameSystems_) RunGuarded([&] { system(time_); });
     const float dt = time_.deltaTime;
     scene_->ForEachActiveComponent([dt](Component& c) {
-        if (auto* a = dynamic_cast<Animated*>(&c)) a->Advance(dt);
+        if (auto* a = ComponentCast<Animated>(&c)) a->Advance(dt);
     });
     // 6. destruction
     scene_->FlushDestroyed();
@@ -117,7 +117,7 @@ void Engine::BuildDrawList() {
     for (GameObject* o : scene_->Objects()) {
         if (!o->activeInHierarchy()) continue;
         for (const auto& c : o->components())
-            if (auto* d = dynamic_cast<const Drawable*>(c.get()))
+            if (const auto* d = ComponentCast<const Drawable>(c.get()))
                 RunGuarded([&] { d->AppendDrawCommands(drawList_.commands); });
     }
     std::stable_sort(drawList_.commands.begin(), drawList_.commands.end(),

@@ -5,6 +5,7 @@ namespace platform {
 
 class Animated {
 public:
+    using CastSelf = Animated;  // components list it among their interfaces
     virtual ~Animated() = default;
     virtual void Advance(float gameDeltaTime) = 0;
 };

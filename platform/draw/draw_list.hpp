@@ -37,6 +37,7 @@ public:
 // A component that contributes to the draw list.
 class Drawable {
 public:
+    using CastSelf = Drawable;  // components list it among their interfaces
     virtual ~Drawable() = default;
     virtual void AppendDrawCommands(std::vector<DrawCommand>& out) const = 0;
 };

@@ -10,7 +10,7 @@
 namespace platform {
 
 // A burst of particles that plays once for `duration` seconds of game time.
-class ParticleEffect : public CopyableComponent<ParticleEffect>, public Drawable, public Animated {
+class ParticleEffect : public CopyableComponent<ParticleEffect, Component, Drawable, Animated> {
 public:
     MIMLET_COMPONENT_NAME(ParticleEffect)
 
@@ -41,7 +41,7 @@ private:
 // A short authored clip on an object (the rejection shake): play from the start, or stop.
 // While it plays it draws its picture over the object's own sprite, fading out, and the object
 // with everything under it is drawn shaking sideways (see ClipShakeOffset).
-class ClipAnimation : public CopyableComponent<ClipAnimation>, public Drawable, public Animated {
+class ClipAnimation : public CopyableComponent<ClipAnimation, Component, Drawable, Animated> {
 public:
     MIMLET_COMPONENT_NAME(ClipAnimation)
 

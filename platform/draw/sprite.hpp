@@ -17,7 +17,7 @@ struct Sprite {
     bool operator==(const Sprite&) const = default;
 };
 
-class SpriteRenderer : public CopyableComponent<SpriteRenderer>, public Drawable {
+class SpriteRenderer : public CopyableComponent<SpriteRenderer, Component, Drawable> {
 public:
     MIMLET_COMPONENT_NAME(SpriteRenderer)
 

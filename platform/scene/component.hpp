@@ -3,7 +3,9 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 
+#include "platform/core/cast_key.hpp"
 #include "platform/scene/ref.hpp"
 
 namespace platform {
@@ -11,6 +13,7 @@ namespace platform {
 class Engine;
 class GameObject;
 class ReferenceMap;
+
 
 // A component lives on exactly one scene object. The engine calls its steps: the creation step
 // when the object first is live and active, the start step before its first per-frame step, the
@@ -45,6 +48,11 @@ public:
     virtual void RemapReferences(const ReferenceMap&) {}
     virtual std::string TypeName() const = 0;
 
+    // This component as the class or interface of that key (its own class, a base class, an
+    // interface it implements), or null; see ComponentCast.
+    virtual void* As(const void* key) noexcept { return key == CastKey<Component>() ? this : nullptr; }
+    using CastSelf = Component;
+
 protected:
     Component() = default;
     // Identity and lifecycle state never travel with a copy.
@@ -59,18 +67,43 @@ private:
     bool started_ = false;
 };
 
-// Gives a component its copy operations from its own copy constructor and assignment. Derived
-// components keep plain value members (and Refs), so the defaults are exactly right.
-template <class Derived, class Base = Component>
-class CopyableComponent : public Base {
+// Gives a component its copy operations from its own copy constructor and assignment, and its
+// place for the casts: it is a Derived, a Base and each of the Interfaces (which it inherits).
+// Derived components keep plain value members (and Refs), so the defaults are exactly right.
+template <class Derived, class Base = Component, class... Interfaces>
+class CopyableComponent : public Base, public Interfaces... {
 public:
+    using CastSelf = Derived;
+
     std::unique_ptr<Component> Clone() const override {
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));
     }
     void AssignFrom(const Component& source) override {
         static_cast<Derived&>(*this) = static_cast<const Derived&>(source);
     }
+    void* As(const void* key) noexcept override {
+        auto* self = static_cast<Derived*>(this);
+        if (key == CastKey<Derived>()) return self;
+        void* found = nullptr;
+        ((found = found != nullptr ? found : key == CastKey<Interfaces>() ? static_cast<Interfaces*>(self) : nullptr), ...);
+        return found != nullptr ? found : Base::As(key);
+    }
 };
+
+// The component as a T, or null when it is not one (or is null): dynamic_cast for components.
+// T is Component, a class made with CopyableComponent, or an interface listed there (which says
+// `using CastSelf = Itself;`); a class that is none of these cannot be asked for, at compile time.
+template <class T>
+T* ComponentCast(Component* component) noexcept {
+    using Target = std::remove_const_t<T>;
+    static_assert(std::is_same_v<typename Target::CastSelf, Target>,
+                  "ComponentCast: the class is not a component made with CopyableComponent, nor an interface listed in one");
+    return component == nullptr ? nullptr : static_cast<T*>(component->As(CastKey<Target>()));
+}
+template <class T>
+const T* ComponentCast(const Component* component) noexcept {
+    return ComponentCast<const T>(const_cast<Component*>(component));
+}
 
 }  // namespace platform
 

@@ -50,7 +50,7 @@ public:
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = ComponentCast<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
@@ -120,7 +120,7 @@ public:
         GameObject* to = Find(&from);
         if (to == nullptr) return;
         const int index = from.ComponentIndex(raw);
-        ref = Ref<T>(dynamic_cast<T*>(to->components()[static_cast<std::size_t>(index)].get()));
+        ref = Ref<T>(ComponentCast<T>(to->components()[static_cast<std::size_t>(index)].get()));
     }
     template <class T>
     void operator()(std::vector<Ref<T>>& refs) const {

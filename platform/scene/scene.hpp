@@ -49,7 +49,7 @@ public:
         for (const auto& o : objects_)
             if (!o->IsDestroyed() && o->activeInHierarchy())
                 for (const auto& c : o->components())
-                    if (auto* t = dynamic_cast<T*>(c.get())) found.push_back(t);
+                    if (auto* t = ComponentCast<T>(c.get())) found.push_back(t);
         return found;
     }
     // Every live object, in creation order.

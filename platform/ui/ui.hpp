@@ -23,7 +23,7 @@ struct CanvasRect {
     }
 };
 
-class Text : public CopyableComponent<Text>, public Drawable {
+class Text : public CopyableComponent<Text, Component, Drawable> {
 public:
     MIMLET_COMPONENT_NAME(Text)
     std::string text;
@@ -34,7 +34,7 @@ public:
     void AppendDrawCommands(std::vector<DrawCommand>& out) const override;
 };
 
-class Image : public CopyableComponent<Image>, public Drawable {
+class Image : public CopyableComponent<Image, Component, Drawable> {
 public:
     MIMLET_COMPONENT_NAME(Image)
     Sprite sprite;

@@ -739,3 +739,38 @@ TEST_F(CsvReaderTest, IdValueCannotPutTextIntoARecordField) {
 }
 
 }  // namespace
+
+namespace {
+
+// An error's place is found from the error itself, as the std::exception it is caught as, for as
+// long as it lives, and travels with its copies; other errors have none.
+TEST(CsvCellErrorOf, TheErrorItselfAndItsCopiesCarryThePlace) {
+    using Brelt::CsvTools::CsvCellError;
+    using Brelt::CsvTools::CsvFormatError;
+    using Brelt::CsvTools::CsvRuntimeError;
+    std::optional<CsvFormatError> first;
+    first.emplace("bad cell", 3, 4);
+    const CsvRuntimeError other("other", 7, 8);
+    const std::exception& asCaught = *first;
+    ASSERT_NE(CsvCellError::Of(asCaught), nullptr);
+    EXPECT_EQ(CsvCellError::Of(asCaught)->row(), 3u);
+    EXPECT_EQ(CsvCellError::Of(asCaught)->column(), 4u);
+
+    CsvFormatError copy = *first;
+    first.reset();
+    ASSERT_NE(CsvCellError::Of(copy), nullptr);
+    EXPECT_EQ(CsvCellError::Of(copy)->column(), 4u);
+    copy = CsvFormatError("later", 5, 6);
+    EXPECT_EQ(CsvCellError::Of(copy)->row(), 5u);
+    EXPECT_EQ(CsvCellError::Of(other)->row(), 7u);
+
+    EXPECT_EQ(CsvCellError::Of(platform::FormatError("no place")), nullptr);
+    try {
+        throw CsvFormatError("thrown", 1, 2);
+    } catch (const std::exception& e) {
+        ASSERT_NE(CsvCellError::Of(e), nullptr);
+        EXPECT_EQ(CsvCellError::Of(e)->column(), 2u);
+    }
+}
+
+}  // namespace

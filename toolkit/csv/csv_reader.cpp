@@ -2,6 +2,7 @@
 #include "toolkit/csv/csv_reader.hpp"
 
 #include <cstdint>
+#include <mutex>
 #include <optional>
 
 #include "platform/core/log.hpp"
@@ -60,7 +61,51 @@ std::vector<std::string_view> SplitArrayCell(std::string_view text) {
     return pieces;
 }
 
+// Every CsvCellError alive, newest first, for Of.
+std::mutex& PlacesLock() {
+    static std::mutex lock;
+    return lock;
+}
+CsvCellError* g_places = nullptr;
+
 }  // namespace
+
+CsvCellError::CsvCellError(const std::exception& self, std::size_t row, std::size_t column) noexcept
+    : self_(&self), row_(row), column_(column) {
+    Enlist();
+}
+
+CsvCellError::CsvCellError(const std::exception& self, const CsvCellError& place) noexcept
+    : self_(&self), row_(place.row_), column_(place.column_) {
+    Enlist();
+}
+
+CsvCellError& CsvCellError::operator=(const CsvCellError& other) noexcept {
+    row_ = other.row_;
+    column_ = other.column_;
+    return *this;
+}
+
+void CsvCellError::Enlist() noexcept {
+    const std::lock_guard hold(PlacesLock());
+    next_ = g_places;
+    if (next_ != nullptr) next_->previous_ = this;
+    g_places = this;
+}
+
+CsvCellError::~CsvCellError() {
+    const std::lock_guard hold(PlacesLock());
+    if (previous_ != nullptr) previous_->next_ = next_;
+    else g_places = next_;
+    if (next_ != nullptr) next_->previous_ = previous_;
+}
+
+const CsvCellError* CsvCellError::Of(const std::exception& error) noexcept {
+    const std::lock_guard hold(PlacesLock());
+    for (const CsvCellError* place = g_places; place != nullptr; place = place->next_)
+        if (place->self_ == &error) return place;
+    return nullptr;
+}
 
 CsvReader::Table CsvReader::ParseCsv(std::string_view text, char separator) {
     text = WithoutByteOrderMark(text);

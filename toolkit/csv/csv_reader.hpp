@@ -72,22 +72,30 @@ inline constexpr std::string_view kCsvToolsModule = "toolkit";
 // The place of a bad cell or header key, carried by the errors that concern one.
 class CsvCellError {
 public:
-    virtual ~CsvCellError() = default;
+    virtual ~CsvCellError();
 
     std::size_t row() const noexcept { return row_; }
     std::size_t column() const noexcept { return column_; }
 
     // The location carried by `error`, or none when it concerns no single cell.
-    static const CsvCellError* Of(const std::exception& error) noexcept {
-        return dynamic_cast<const CsvCellError*>(&error);
-    }
+    static const CsvCellError* Of(const std::exception& error) noexcept;
 
 protected:
-    CsvCellError(std::size_t row, std::size_t column) noexcept : row_(row), column_(column) {}
-    CsvCellError(const CsvCellError&) = default;
-    CsvCellError& operator=(const CsvCellError&) = default;
+    // `self` is the error this place belongs to, the one Of is asked about. The engine has no
+    // run-time type information to ask an error what else it is, so every error with a place
+    // enlists itself while it lives (in a list through the errors themselves: nothing is
+    // allocated while throwing).
+    CsvCellError(const std::exception& self, std::size_t row, std::size_t column) noexcept;
+    CsvCellError(const std::exception& self, const CsvCellError& place) noexcept;
+    // Takes the other's place; each error stays enlisted as itself.
+    CsvCellError& operator=(const CsvCellError& other) noexcept;
 
 private:
+    void Enlist() noexcept;
+
+    const std::exception* self_;
+    CsvCellError* previous_ = nullptr;
+    CsvCellError* next_ = nullptr;
     std::size_t row_;
     std::size_t column_;
 };
@@ -97,7 +105,13 @@ template <class Base>
 class CsvCellErrorOf : public Base, public CsvCellError {
 public:
     CsvCellErrorOf(const std::string& message, std::size_t row, std::size_t column)
-        : Base(message), CsvCellError(row, column) {}
+        : Base(message), CsvCellError(*this, row, column) {}
+    CsvCellErrorOf(const CsvCellErrorOf& other) : Base(other), CsvCellError(*this, other) {}
+    CsvCellErrorOf& operator=(const CsvCellErrorOf& other) {
+        Base::operator=(other);
+        CsvCellError::operator=(other);
+        return *this;
+    }
 };
 
 using CsvRuntimeError = CsvCellErrorOf<platform::RuntimeError>;

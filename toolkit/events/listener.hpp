@@ -105,6 +105,8 @@ private:
         explicit Target(Bound b) : bound(std::move(b)) {}
         virtual ~Target() = default;
         virtual void Invoke(platform::Component* sender, const EventParam& param) = 0;
+        // Which target class this is, so that Equals compares only like with like.
+        virtual const void* Kind() const noexcept = 0;
         virtual bool Equals(const Target& other) const noexcept = 0;
         Bound bound;
     };
@@ -114,9 +116,10 @@ private:
         void Invoke(platform::Component* sender, const EventParam& param) override {
             function(sender, param);
         }
+        const void* Kind() const noexcept override { return platform::CastKey<FreeTarget>(); }
         bool Equals(const Target& other) const noexcept override {
-            const auto* o = dynamic_cast<const FreeTarget*>(&other);
-            return o != nullptr && o->function == function;
+            if (other.Kind() != Kind()) return false;
+            return static_cast<const FreeTarget&>(other).function == function;
         }
         Function function;
     };
@@ -129,9 +132,11 @@ private:
                 throw platform::NullReferenceError("The listener's object is null");
             (object->*method)(sender, param);
         }
+        const void* Kind() const noexcept override { return platform::CastKey<MemberTarget>(); }
         bool Equals(const Target& other) const noexcept override {
-            const auto* o = dynamic_cast<const MemberTarget*>(&other);
-            return o != nullptr && o->object == object && o->method == method;
+            if (other.Kind() != Kind()) return false;
+            const auto& o = static_cast<const MemberTarget&>(other);
+            return o.object == object && o.method == method;
         }
         T* object;
         M method;
@@ -143,6 +148,7 @@ private:
         void Invoke(platform::Component* sender, const EventParam& param) override {
             callable(sender, param);
         }
+        const void* Kind() const noexcept override { return platform::CastKey<CallableTarget>(); }
         // Only the same registration: two callables cannot be told apart by what they do.
         bool Equals(const Target& other) const noexcept override { return &other == this; }
         F callable;

@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/core/cast_key.hpp"
 #include "platform/core/errors.hpp"
 #include "platform/scene/ref.hpp"
 #include "toolkit/ledger/item_artifact.hpp"
@@ -78,12 +79,30 @@ public:
     void InvokeEventChange(std::int32_t id, std::int64_t value) {
         if (eventChangeValue) eventChangeValue(id, value);
     }
+
+    // This holder as the holder class of that key, or null; see HolderCast.
+    virtual void* As(const void* key) noexcept { return key == platform::CastKey<UserResource>() ? this : nullptr; }
+    using CastSelf = UserResource;
 };
+
+// The holder as a T, or null when it is not one (or is null). T is one of the holder classes
+// here, each of which answers for itself in As; a class derived from one without doing the same
+// cannot be asked for, at compile time.
+template <class T>
+T* HolderCast(UserResource* holder) noexcept {
+    static_assert(std::is_same_v<typename T::CastSelf, T>, "HolderCast: the class does not answer As for itself");
+    return holder == nullptr ? nullptr : static_cast<T*>(holder->As(platform::CastKey<T>()));
+}
 
 // A holder backed by a list of T; on its own it offers none of the holder's operations.
 template <class T>
 class UserResourceInventory : public UserResource {
 public:
+    using CastSelf = UserResourceInventory;
+    void* As(const void* key) noexcept override {
+        return key == platform::CastKey<UserResourceInventory>() ? this : UserResource::As(key);
+    }
+
     void SetValue(const std::any& /*valueSet*/) override { NotHere(); }
     void AddValue(std::int32_t /*id*/, std::int64_t /*amount*/) override { NotHere(); }
     void SubValue(std::int32_t /*id*/, std::int64_t /*amount*/) override { NotHere(); }
@@ -121,6 +140,11 @@ private:
 template <class T>
 class UserResourceItem : public UserResourceInventory<T> {
 public:
+    using CastSelf = UserResourceItem;
+    void* As(const void* key) noexcept override {
+        return key == platform::CastKey<UserResourceItem>() ? this : UserResourceInventory<T>::As(key);
+    }
+
     using UserResourceInventory<T>::GetItemById;
 
     // The list becomes the given one itself.
@@ -171,6 +195,11 @@ public:
 template <class T>
 class UserResourceCollectionItem : public UserResourceInventory<T> {
 public:
+    using CastSelf = UserResourceCollectionItem;
+    void* As(const void* key) noexcept override {
+        return key == platform::CastKey<UserResourceCollectionItem>() ? this : UserResourceInventory<T>::As(key);
+    }
+
     using UserResourceInventory<T>::GetItemById;
 
     std::int32_t limitStackCount = std::numeric_limits<std::int32_t>::max();
