@@ -42,6 +42,11 @@ namespace {
 
 using Brelt::CsvTools::CsvReader;
 using Brelt::CsvTools::CsvReaderInternals;
+
+const std::string kTinyWithoutExponentText = "0." + std::string(5000, '0') + "1";
+const char* const kTinyWithoutExponent = kTinyWithoutExponentText.c_str();
+const std::string kHugeWithNegativeExponentText = "1" + std::string(5000, '0') + "e-10";
+const char* const kHugeWithNegativeExponent = kHugeWithNegativeExponentText.c_str();
 using Table = CsvReader::Table;
 using csv_test::At;
 using csv_test::CatchAs;
@@ -444,6 +449,9 @@ TEST_F(CsvReaderTest, CellsConvertToTheirFieldTypes) {
         {"f32", "1e-50", [](const Scalars& s) { EXPECT_EQ(s.f32, 0.f); }},
         {"f64", "1e300", [](const Scalars& s) { EXPECT_EQ(s.f64, 1e300); }},
         {"f64", "1e-400", [](const Scalars& s) { EXPECT_EQ(s.f64, 0.0); }},
+        // Too small for any wider type too, written either way.
+        {"f64", "-1e-5000", [](const Scalars& s) { EXPECT_EQ(s.f64, 0.0); }},
+        {"f64", kTinyWithoutExponent, [](const Scalars& s) { EXPECT_EQ(s.f64, 0.0); }},
         {"iptr", "-5", [](const Scalars& s) { EXPECT_EQ(s.iptr.value, -5); }},
         {"uptr", "7", [](const Scalars& s) { EXPECT_EQ(s.uptr.value, 7u); }},
         {"colour", "green", [](const Scalars& s) { EXPECT_EQ(s.colour, Colour::green); }},
@@ -512,6 +520,8 @@ TEST_F(CsvReaderTest, CellsThatDoNotConvertAreFormatErrorsAtTheirCell) {
         {"colour", "Green"},     {"colour", "1"},    {"ints", "1~~2"},
         {"ints", "1.5~2"},       {"ints", "1~x"},    {"colours", "red~blue"},
         {"flags", "true~"},
+        // Too large for any wider type too, even with a negative exponent.
+        {"f64", "1e5000"},       {"f64", kHugeWithNegativeExponent},
     };
     for (const auto& [key, cell] : cases) {
         SCOPED_TRACE(std::string(key) + " <- \"" + cell + "\"");

@@ -55,6 +55,36 @@ Parsed ParseInteger(std::string_view text, I& out) {
     return ec == std::errc{} ? Parsed::Ok : Parsed::Malformed;
 }
 
+// Whether a number that from_chars took is below 1 in magnitude, told from its digits and
+// exponent alone, so that no wider type (and no long double reader) is needed.
+bool BelowOne(std::string_view text) {
+    std::size_t i = text.empty() || text.front() != '-' ? 0 : 1;
+    long long order = 0;  // the power of ten of the first nonzero digit
+    bool found = false, point = false;
+    for (; i < text.size() && text[i] != 'e' && text[i] != 'E'; ++i) {
+        if (text[i] == '.') {
+            point = true;
+        } else if (point) {
+            if (!found) --order;
+            found = found || text[i] != '0';
+        } else if (found) {
+            ++order;
+        } else {
+            found = text[i] != '0';
+        }
+    }
+    if (!found) return true;  // zero
+    if (i < text.size()) {
+        bool negative = false;
+        if (++i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+        long long exponent = 0;
+        for (; i < text.size(); ++i)
+            if (exponent < 1'000'000'000) exponent = exponent * 10 + (text[i] - '0');
+        order += negative ? -exponent : exponent;
+    }
+    return order < 0;
+}
+
 template <class F>
 Parsed ParseFloating(std::string_view text, F& out) {
     if (!StripPlus(text)) return Parsed::Malformed;
@@ -64,13 +94,8 @@ Parsed ParseFloating(std::string_view text, F& out) {
     if (ec == std::errc{}) return Parsed::Ok;
     if (ec != std::errc::result_out_of_range) return Parsed::Malformed;
     // Out of range is either too large (an error) or too small (zero, as a number that rounds to
-    // nothing is still a number); a wider type tells which.
-    long double wide = 0;
-    const bool wideOk = std::from_chars(text.data(), end, wide).ec == std::errc{};
-    const bool tiny = wideOk ? std::fabs(wide) < 1
-                             : text.find("e-") != std::string_view::npos ||
-                                   text.find("E-") != std::string_view::npos;
-    if (!tiny) return Parsed::OutOfRange;
+    // nothing is still a number).
+    if (!BelowOne(text)) return Parsed::OutOfRange;
     out = text.front() == '-' ? -F(0) : F(0);
     return Parsed::Ok;
 }

@@ -4,7 +4,8 @@
 // The web build force-includes this header. libc++ 14 has neither floating-point from_chars and
 // to_chars nor the views::transform adaptor; they are added here with the standard's behaviour
 // (through the C library's strtod and snprintf, which round correctly), and only for that
-// library version, so a newer toolchain uses its own.
+// library version, so a newer toolchain uses its own. There is no long double reader: see
+// c_numbers.cpp.
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -48,9 +49,6 @@ inline from_chars_result from_chars(const char* first, const char* last, float& 
 }
 inline from_chars_result from_chars(const char* first, const char* last, double& value) {
     return mimlet_compat::FromChars(first, last, value, [](const char* s, char** e) { return strtod(s, e); });
-}
-inline from_chars_result from_chars(const char* first, const char* last, long double& value) {
-    return mimlet_compat::FromChars(first, last, value, [](const char* s, char** e) { return strtold(s, e); });
 }
 
 namespace mimlet_compat {

@@ -1,0 +1,34 @@
+// The C library's number readers for the web build, in place of its own: those compute in
+// 128-bit long double, which WebAssembly has only in software (15 KB of engine for the few
+// numbers the game reads: JSON's and the tables'). These round the same, correctly, in 64-bit
+// arithmetic, with the browser's own decimal reader for the estimate.
+#include <emscripten.h>
+
+#include "platform/text/c_number.hpp"
+
+EM_JS(double, mimlet_decimal, (const char* text, int length), {
+    return Number(UTF8ToString(text, length));
+});
+
+namespace {
+
+double BrowserDecimal(const char* text, std::size_t length) {
+    return mimlet_decimal(text, static_cast<int>(length));
+}
+
+}  // namespace
+
+extern "C" double strtod(const char* text, char** end) {
+    return platform::ReadCDouble(text, end, BrowserDecimal);
+}
+extern "C" float strtof(const char* text, char** end) {
+    return platform::ReadCFloat(text, end, BrowserDecimal);
+}
+
+// The C library defines its three readers together: it is all of them or none, since one of its
+// own would bring the other two in as duplicates. Nothing in the game reads a long double
+// (libc++'s std::stold names this, and the link drops it unused); should anything come to, it
+// gets a double's precision and range.
+extern "C" long double strtold(const char* text, char** end) {
+    return platform::ReadCDouble(text, end, BrowserDecimal);
+}
