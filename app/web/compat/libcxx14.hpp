@@ -5,7 +5,7 @@
 // to_chars nor the views::transform adaptor; they are added here with the standard's behaviour
 // (through the C library's strtod and snprintf, which round correctly), and only for that
 // library version, so a newer toolchain uses its own. There is no long double reader: see
-// c_numbers.cpp.
+// libc_from_browser.cpp.
 #include <cerrno>
 #include <charconv>
 #include <cstdio>

@@ -1,7 +1,9 @@
-// The C library's number readers for the web build, in place of its own: those compute in
-// 128-bit long double, which WebAssembly has only in software (15 KB of engine for the few
-// numbers the game reads: JSON's and the tables'). These round the same, correctly, in 64-bit
-// arithmetic, with the browser's own decimal reader for the estimate.
+// C library functions that the web build takes from the browser instead of compiling its own.
+//
+// The number readers: the C library's compute in 128-bit long double, which WebAssembly has
+// only in software (15 KB of engine for the few numbers the game reads: JSON's and the
+// tables'). These round the same, correctly, in 64-bit arithmetic, with the browser's own
+// decimal reader for the estimate.
 #include <emscripten.h>
 
 #include "platform/text/c_number.hpp"
@@ -32,3 +34,9 @@ extern "C" float strtof(const char* text, char** end) {
 extern "C" long double strtold(const char* text, char** end) {
     return platform::ReadCDouble(text, end, BrowserDecimal);
 }
+
+// The sine, for two effects' swings (the refusal shake and the hint's pulse), where the
+// browser's is as good and the C library's argument reduction alone was 2 KB.
+EM_JS(double, mimlet_sin, (double x), { return Math.sin(x); });
+extern "C" double sin(double x) { return mimlet_sin(x); }
+extern "C" float sinf(float x) { return static_cast<float>(mimlet_sin(x)); }
