@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/core/stable_sort.hpp"
 #include "platform/draw/animated.hpp"
 #include "platform/draw/camera.hpp"
 #include "platform/scene/run_statics.hpp"
@@ -120,11 +121,10 @@ void Engine::BuildDrawList() {
             if (const auto* d = ComponentCast<const Drawable>(c.get()))
                 RunGuarded([&] { d->AppendDrawCommands(drawList_.commands); });
     }
-    std::stable_sort(drawList_.commands.begin(), drawList_.commands.end(),
-                     [](const DrawCommand& a, const DrawCommand& b) {
-                         if (a.space != b.space) return a.space < b.space;
-                         return a.order < b.order;
-                     });
+    StableSort(drawList_.commands, [](const DrawCommand& a, const DrawCommand& b) {
+        if (a.space != b.space) return a.space < b.space;
+        return a.order < b.order;
+    });
 }
 
 void Engine::Vibrate() {

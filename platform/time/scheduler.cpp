@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/core/stable_sort.hpp"
 #include "platform/scene/scene.hpp"
 
 namespace platform {
@@ -34,7 +35,7 @@ void Scheduler::RunDue() {
             ++it;
         }
     }
-    std::stable_sort(due.begin(), due.end(), [](const Wait& a, const Wait& b) {
+    StableSort(due, [](const Wait& a, const Wait& b) {
         return a.due != b.due ? a.due < b.due : a.seq < b.seq;
     });
     for (auto& w : due) {
