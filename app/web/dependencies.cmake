@@ -10,7 +10,7 @@ endif()
 add_compile_options(-fwasm-exceptions)
 add_link_options(-fwasm-exceptions)
 
-# No run-time type information: its class names and tables were 20 KB of engine, and the engine
+# No run-time type information: its class names and tables were 17 KB of engine, and the engine
 # casts by its own keys (platform/core/cast_key.hpp). Exceptions still carry their types.
 add_compile_options(-fno-rtti)
 

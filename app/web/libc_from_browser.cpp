@@ -36,7 +36,8 @@ extern "C" long double strtold(const char* text, char** end) {
 }
 
 // The sine, for two effects' swings (the refusal shake and the hint's pulse), where the
-// browser's is as good and the C library's argument reduction alone was 2 KB.
+// browser's is as good: the C library's, with its argument reduction and tables, was 8 KB of
+// engine.
 EM_JS(double, mimlet_sin, (double x), { return Math.sin(x); });
 extern "C" double sin(double x) { return mimlet_sin(x); }
 extern "C" float sinf(float x) { return static_cast<float>(mimlet_sin(x)); }

@@ -5,9 +5,9 @@
 namespace platform {
 
 // The address of a variable of the class's own. The engine has no run-time type information
-// (the web build is made without it: its class names and tables were 20 KB of a phone's
-// download), so a cast asks the object itself, by key, through a virtual function of its
-// hierarchy's (Component::As, UserResource::As, and the like) instead of dynamic_cast.
+// (the web build is made without it: its class names and tables were 17 KB of the engine), so
+// a cast asks the object itself, by key, through a virtual function of its hierarchy's
+// (Component::As, UserResource::As, and the like) instead of dynamic_cast.
 template <class T>
 inline constexpr char kCastKey = 0;
 template <class T>
