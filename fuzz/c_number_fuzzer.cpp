@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/text/c_number.hpp"
 #include "fuzz/fuzz_support.hpp"
+#include "platform/text/c_number.hpp"
 
 namespace {
 using fuzz::Check;
@@ -51,7 +51,8 @@ double Off(const char* text, std::size_t length) {
 
 template <class F>
 bool Same(F a, F b) {
-    if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b) && std::signbit(a) == std::signbit(b);
+    if (std::isnan(a) || std::isnan(b))
+        return std::isnan(a) && std::isnan(b) && std::signbit(a) == std::signbit(b);
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
@@ -67,11 +68,13 @@ Read Run(const std::string& text, platform::DecimalToDouble estimate) {
     Read r{};
     char* end = nullptr;
     errno = 0;
-    r.value = estimate != nullptr ? platform::ReadCDouble(text.c_str(), &end, estimate) : std::strtod(text.c_str(), &end);
+    r.value = estimate != nullptr ? platform::ReadCDouble(text.c_str(), &end, estimate)
+                                  : std::strtod(text.c_str(), &end);
     r.range = errno == ERANGE;
     r.used = end - text.c_str();
     errno = 0;
-    r.single = estimate != nullptr ? platform::ReadCFloat(text.c_str(), nullptr, estimate) : std::strtof(text.c_str(), nullptr);
+    r.single = estimate != nullptr ? platform::ReadCFloat(text.c_str(), nullptr, estimate)
+                                   : std::strtof(text.c_str(), nullptr);
     r.rangeSingle = errno == ERANGE;
     return r;
 }
@@ -96,13 +99,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool hostSubnormal = std::fpclassify(host.value) == FP_SUBNORMAL || host.value == 0;
     if (!hex || !hostSubnormal)
         Check(Same(ours.value, host.value) && (std::isnan(host.value) || ours.range == host.range));
-    const bool hostSingleSubnormal = std::fpclassify(host.single) == FP_SUBNORMAL || host.single == 0;
+    const bool hostSingleSubnormal =
+        std::fpclassify(host.single) == FP_SUBNORMAL || host.single == 0;
     if (!hex || !hostSingleSubnormal)
-        Check(Same(ours.single, host.single) && (std::isnan(host.single) || ours.rangeSingle == host.rangeSingle));
+        Check(Same(ours.single, host.single) &&
+              (std::isnan(host.single) || ours.rangeSingle == host.rangeSingle));
     for (const auto estimate : {&Zeros, &Off}) {
         const Read other = Run(text, estimate);
-        Check(Same(other.value, ours.value) && Same(other.single, ours.single) && other.used == ours.used &&
-              other.range == ours.range && other.rangeSingle == ours.rangeSingle);
+        Check(Same(other.value, ours.value) && Same(other.single, ours.single) &&
+              other.used == ours.used && other.range == ours.range &&
+              other.rangeSingle == ours.rangeSingle);
     }
     return 0;
 }

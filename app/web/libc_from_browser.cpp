@@ -8,9 +8,8 @@
 
 #include "platform/text/c_number.hpp"
 
-EM_JS(double, mimlet_decimal, (const char* text, int length), {
-    return Number(UTF8ToString(text, length));
-});
+EM_JS(double, mimlet_decimal, (const char* text, int length),
+      { return Number(UTF8ToString(text, length)); });
 
 namespace {
 
@@ -39,5 +38,9 @@ extern "C" long double strtold(const char* text, char** end) {
 // browser's is as good: the C library's, with its argument reduction and tables, was 8 KB of
 // engine.
 EM_JS(double, mimlet_sin, (double x), { return Math.sin(x); });
-extern "C" double sin(double x) { return mimlet_sin(x); }
-extern "C" float sinf(float x) { return static_cast<float>(mimlet_sin(x)); }
+extern "C" double sin(double x) {
+    return mimlet_sin(x);
+}
+extern "C" float sinf(float x) {
+    return static_cast<float>(mimlet_sin(x));
+}

@@ -63,7 +63,8 @@ void CanvasRenderer::Prepare() {
         const bool besideShown =
             o->activeInHierarchy() || (parent != nullptr && parent->activeInHierarchy());
         for (const auto& component : o->components()) {
-            const auto* drawable = platform::ComponentCast<const platform::Drawable>(component.get());
+            const auto* drawable =
+                platform::ComponentCast<const platform::Drawable>(component.get());
             if (drawable == nullptr) continue;
             commands.clear();
             drawable->AppendDrawCommands(commands);

@@ -13,7 +13,8 @@ namespace platform {
 
 // A figure whose look is its skin, and whose track 0 plays one named animation at a time;
 // setting an animation replaces what the track was playing and starts it from time 0.
-class SkeletonAnimation : public CopyableComponent<SkeletonAnimation, Component, Drawable, Animated> {
+class SkeletonAnimation
+    : public CopyableComponent<SkeletonAnimation, Component, Drawable, Animated> {
 public:
     MIMLET_COMPONENT_NAME(SkeletonAnimation)
 

@@ -14,7 +14,6 @@ class Engine;
 class GameObject;
 class ReferenceMap;
 
-
 // A component lives on exactly one scene object. The engine calls its steps: the creation step
 // when the object first is live and active, the start step before its first per-frame step, the
 // per-frame step while it is active, the destruction step when the object goes away, and the
@@ -50,7 +49,9 @@ public:
 
     // This component as the class or interface of that key (its own class, a base class, an
     // interface it implements), or null; see ComponentCast.
-    virtual void* As(const void* key) noexcept { return key == CastKey<Component>() ? this : nullptr; }
+    virtual void* As(const void* key) noexcept {
+        return key == CastKey<Component>() ? this : nullptr;
+    }
     using CastSelf = Component;
 
 protected:
@@ -85,7 +86,9 @@ public:
         auto* self = static_cast<Derived*>(this);
         if (key == CastKey<Derived>()) return self;
         void* found = nullptr;
-        ((found = found != nullptr ? found : key == CastKey<Interfaces>() ? static_cast<Interfaces*>(self) : nullptr), ...);
+        ((found == nullptr && key == CastKey<Interfaces>() ? found = static_cast<Interfaces*>(self)
+                                                           : found),
+         ...);
         return found != nullptr ? found : Base::As(key);
     }
 };
@@ -97,7 +100,8 @@ template <class T>
 T* ComponentCast(Component* component) noexcept {
     using Target = std::remove_const_t<T>;
     static_assert(std::is_same_v<typename Target::CastSelf, Target>,
-                  "ComponentCast: the class is not a component made with CopyableComponent, nor an interface listed in one");
+                  "ComponentCast: the class is not a component made with CopyableComponent, "
+                  "nor an interface listed in one");
     return component == nullptr ? nullptr : static_cast<T*>(component->As(CastKey<Target>()));
 }
 template <class T>

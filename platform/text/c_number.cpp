@@ -14,8 +14,12 @@
 namespace platform {
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 int HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -47,7 +51,7 @@ const char* ReadBinaryExponent(const char* s, long long& exponent) {
 
 template <class F>
 struct Format {
-    static constexpr int kDigits = std::numeric_limits<F>::digits;            // 53 or 24
+    static constexpr int kDigits = std::numeric_limits<F>::digits;                 // 53 or 24
     static constexpr int kMinExponent = std::numeric_limits<F>::min_exponent - 1;  // -1022, -126
     static constexpr int kMaxExponent = std::numeric_limits<F>::max_exponent - 1;  // 1023, 127
 };
@@ -110,9 +114,12 @@ F ReadHex(const char* s, const char** stop, bool& outOfRange) {
         kept = mantissa << -shift;  // fewer digits than the format holds: exact
     }
     // kept is at most 2^digits, so both steps are exact; only a carry past the top can overflow.
-    const F value = static_cast<F>(std::ldexp(static_cast<double>(kept), static_cast<int>(lastBit)));
-    if (std::isinf(value)) outOfRange = true;
-    else if (inexact && (value == 0 || std::fpclassify(value) == FP_SUBNORMAL)) outOfRange = true;
+    const F value =
+        static_cast<F>(std::ldexp(static_cast<double>(kept), static_cast<int>(lastBit)));
+    if (std::isinf(value))
+        outOfRange = true;
+    else if (inexact && (value == 0 || std::fpclassify(value) == FP_SUBNORMAL))
+        outOfRange = true;
     return value;
 }
 
@@ -256,7 +263,8 @@ int CompareWithMidpoint(const Decimal& x, F a, F b) {
     int ea = 0, eb = 0;
     if (std::isinf(b)) {
         Split(static_cast<double>(a), ma, ea);
-        const int step = std::numeric_limits<F>::digits == 53 ? 0 : 53 - std::numeric_limits<F>::digits;
+        const int step =
+            std::numeric_limits<F>::digits == 53 ? 0 : 53 - std::numeric_limits<F>::digits;
         return CompareExactly(x, 2 * ma + (std::uint64_t{1} << step), ea - 1);
     }
     if (a == 0) {
@@ -336,12 +344,14 @@ float DecimalFloat(const Decimal& x, double value) {
     const float nearest = static_cast<float>(value);
     if (static_cast<double>(nearest) == value || std::isinf(value)) return nearest;
     const float infinity = std::numeric_limits<float>::infinity();
-    const float other = std::nextafter(nearest, static_cast<double>(nearest) < value ? infinity : -infinity);
+    const float other =
+        std::nextafter(nearest, static_cast<double>(nearest) < value ? infinity : -infinity);
     const float low = std::fmin(nearest, other), high = std::fmax(nearest, other);
-    const double middle = std::isinf(high)
-        ? static_cast<double>(low) + std::ldexp(1.0, std::numeric_limits<float>::max_exponent -
-                                                         std::numeric_limits<float>::digits - 1)
-        : (static_cast<double>(low) + static_cast<double>(high)) / 2;
+    const double middle =
+        std::isinf(high)
+            ? static_cast<double>(low) + std::ldexp(1.0, std::numeric_limits<float>::max_exponent -
+                                                             std::numeric_limits<float>::digits - 1)
+            : (static_cast<double>(low) + static_cast<double>(high)) / 2;
     return value == middle ? Settle(x, nearest) : nearest;
 }
 
@@ -353,8 +363,10 @@ F ReadDecimal(const char* s, const char** stop, bool& outOfRange, DecimalToDoubl
     if (!ScanDecimal(s, x)) return *stop = nullptr, F(0);
     *stop = x.stop;
     const double wide = DecimalDouble(x, estimate);
-    if constexpr (std::is_same_v<F, float>) value = DecimalFloat(x, wide);
-    else value = wide;
+    if constexpr (std::is_same_v<F, float>)
+        value = DecimalFloat(x, wide);
+    else
+        value = wide;
     if (std::isinf(value)) {
         outOfRange = true;
     } else if (value == 0) {

@@ -87,6 +87,8 @@ protected:
     // allocated while throwing).
     CsvCellError(const std::exception& self, std::size_t row, std::size_t column) noexcept;
     CsvCellError(const std::exception& self, const CsvCellError& place) noexcept;
+    // A copy on its own would not know its error, nor be enlisted.
+    CsvCellError(const CsvCellError&) = delete;
     // Takes the other's place; each error stays enlisted as itself.
     CsvCellError& operator=(const CsvCellError& other) noexcept;
 

@@ -81,7 +81,9 @@ public:
     }
 
     // This holder as the holder class of that key, or null; see HolderCast.
-    virtual void* As(const void* key) noexcept { return key == platform::CastKey<UserResource>() ? this : nullptr; }
+    virtual void* As(const void* key) noexcept {
+        return key == platform::CastKey<UserResource>() ? this : nullptr;
+    }
     using CastSelf = UserResource;
 };
 
@@ -90,7 +92,8 @@ public:
 // cannot be asked for, at compile time.
 template <class T>
 T* HolderCast(UserResource* holder) noexcept {
-    static_assert(std::is_same_v<typename T::CastSelf, T>, "HolderCast: the class does not answer As for itself");
+    static_assert(std::is_same_v<typename T::CastSelf, T>,
+                  "HolderCast: the class does not answer As for itself");
     return holder == nullptr ? nullptr : static_cast<T*>(holder->As(platform::CastKey<T>()));
 }
 
@@ -142,7 +145,8 @@ class UserResourceItem : public UserResourceInventory<T> {
 public:
     using CastSelf = UserResourceItem;
     void* As(const void* key) noexcept override {
-        return key == platform::CastKey<UserResourceItem>() ? this : UserResourceInventory<T>::As(key);
+        if (key == platform::CastKey<UserResourceItem>()) return this;
+        return UserResourceInventory<T>::As(key);
     }
 
     using UserResourceInventory<T>::GetItemById;
@@ -197,7 +201,8 @@ class UserResourceCollectionItem : public UserResourceInventory<T> {
 public:
     using CastSelf = UserResourceCollectionItem;
     void* As(const void* key) noexcept override {
-        return key == platform::CastKey<UserResourceCollectionItem>() ? this : UserResourceInventory<T>::As(key);
+        if (key == platform::CastKey<UserResourceCollectionItem>()) return this;
+        return UserResourceInventory<T>::As(key);
     }
 
     using UserResourceInventory<T>::GetItemById;

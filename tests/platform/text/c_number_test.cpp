@@ -8,9 +8,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <limits>
-#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -53,8 +53,12 @@ double UnitOff(const char* text, std::size_t length) {
     return std::nextafter(value, direction);
 }
 
-double Ours(const char* text, char** end) { return platform::ReadCDouble(text, end, Exact); }
-float OursFloat(const char* text, char** end) { return platform::ReadCFloat(text, end, Exact); }
+double Ours(const char* text, char** end) {
+    return platform::ReadCDouble(text, end, Exact);
+}
+float OursFloat(const char* text, char** end) {
+    return platform::ReadCFloat(text, end, Exact);
+}
 
 template <class F>
 struct Outcome {
@@ -73,13 +77,15 @@ Outcome<F> Read(Reader read, const std::string& text) {
 
 template <class F>
 bool SameBits(F a, F b) {
-    if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b) && std::signbit(a) == std::signbit(b);
+    if (std::isnan(a) || std::isnan(b))
+        return std::isnan(a) && std::isnan(b) && std::signbit(a) == std::signbit(b);
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 bool IsHex(const std::string& text) {
     const auto at = text.find_first_not_of(" \t\n\v\f\r+-");
-    return at != std::string::npos && (text.compare(at, 2, "0x") == 0 || text.compare(at, 2, "0X") == 0);
+    return at != std::string::npos &&
+           (text.compare(at, 2, "0x") == 0 || text.compare(at, 2, "0X") == 0);
 }
 
 // The host's strtof (glibc 2.36) misrounds hexadecimal subnormals (0x1a748ebp-151 comes out
@@ -87,26 +93,31 @@ bool IsHex(const std::string& text) {
 // hexadecimal digits, and the hardware's one rounding to float.
 Outcome<float> ReferenceFloat(const std::string& text) {
     auto theirs = Read<float>([](const char* s, char** e) { return std::strtof(s, e); }, text);
-    if (!IsHex(text) || !(theirs.value == 0 || std::fpclassify(theirs.value) == FP_SUBNORMAL)) return theirs;
+    if (!IsHex(text) || !(theirs.value == 0 || std::fpclassify(theirs.value) == FP_SUBNORMAL))
+        return theirs;
     char* end = nullptr;
     errno = 0;
     const long double wide = std::strtold(text.c_str(), &end);
     const bool wideRounded = errno == ERANGE;  // below even long double's range
     const float value = static_cast<float>(wide);
     const bool rounded = wideRounded || static_cast<long double>(value) != wide;
-    return {value, static_cast<long>(end - text.c_str()), rounded && (value == 0 || std::fpclassify(value) == FP_SUBNORMAL)};
+    return {value, static_cast<long>(end - text.c_str()),
+            rounded && (value == 0 || std::fpclassify(value) == FP_SUBNORMAL)};
 }
 
 void ExpectLikeTheCLibrary(const std::string& text, bool checkFloat = true) {
     const auto ours = Read<double>(Ours, text);
-    const auto theirs = Read<double>([](const char* s, char** e) { return std::strtod(s, e); }, text);
-    EXPECT_TRUE(SameBits(ours.value, theirs.value)) << "strtod(\"" << text << "\"): " << ours.value << " vs " << theirs.value;
+    const auto theirs =
+        Read<double>([](const char* s, char** e) { return std::strtod(s, e); }, text);
+    EXPECT_TRUE(SameBits(ours.value, theirs.value))
+        << "strtod(\"" << text << "\"): " << ours.value << " vs " << theirs.value;
     EXPECT_EQ(ours.used, theirs.used) << "strtod(\"" << text << "\")";
     EXPECT_EQ(ours.outOfRange, theirs.outOfRange) << "strtod(\"" << text << "\")";
     if (!checkFloat) return;
     const auto oursF = Read<float>(OursFloat, text);
     const auto theirsF = ReferenceFloat(text);
-    EXPECT_TRUE(SameBits(oursF.value, theirsF.value)) << "strtof(\"" << text << "\"): " << oursF.value << " vs " << theirsF.value;
+    EXPECT_TRUE(SameBits(oursF.value, theirsF.value))
+        << "strtof(\"" << text << "\"): " << oursF.value << " vs " << theirsF.value;
     EXPECT_EQ(oursF.used, theirsF.used) << "strtof(\"" << text << "\")";
     EXPECT_EQ(oursF.outOfRange, theirsF.outOfRange) << "strtof(\"" << text << "\")";
 }
@@ -114,29 +125,127 @@ void ExpectLikeTheCLibrary(const std::string& text, bool checkFloat = true) {
 TEST(CNumber, ReadsWhatTheCLibraryReads) {
     const char* const texts[] = {
         // plain decimals, signs, spaces, what follows
-        "0", "-0", "+0", "1", "-1", "  \t\n42", "3.25", ".5", "5.", "-.5e1", "1e5", "1E+5", "1e-5",
-        "12abc", "1e", "1e+", "1e-x", "1.2.3", "0012", "  +7.5 rest", "1,5",
+        "0",
+        "-0",
+        "+0",
+        "1",
+        "-1",
+        "  \t\n42",
+        "3.25",
+        ".5",
+        "5.",
+        "-.5e1",
+        "1e5",
+        "1E+5",
+        "1e-5",
+        "12abc",
+        "1e",
+        "1e+",
+        "1e-x",
+        "1.2.3",
+        "0012",
+        "  +7.5 rest",
+        "1,5",
         // nothing to read
-        "", " ", "+", "-", ".", "+-1", "-+1", "--1", "e5", "x", " .e1", "abc",
+        "",
+        " ",
+        "+",
+        "-",
+        ".",
+        "+-1",
+        "-+1",
+        "--1",
+        "e5",
+        "x",
+        " .e1",
+        "abc",
         // rounding at the edges of the formats
-        "0.1", "0.2", "0.30000000000000004", "9007199254740993", "9007199254740992.5",
-        "2.2250738585072011e-308", "2.2250738585072014e-308", "1.7976931348623157e308",
-        "1.7976931348623159e308", "1e308", "1e309", "1e400", "-1e400", "1e-320", "4.9406564584124654e-324",
-        "2.4703282292062327e-324", "2.4703282292062328e-324", "1e-400", "-1e-400", "0e-999", "0e99999",
-        "3.4028235e38", "3.4028236e38", "1.17549435e-38", "1e-40", "1e-45", "1e-46", "16777217",
+        "0.1",
+        "0.2",
+        "0.30000000000000004",
+        "9007199254740993",
+        "9007199254740992.5",
+        "2.2250738585072011e-308",
+        "2.2250738585072014e-308",
+        "1.7976931348623157e308",
+        "1.7976931348623159e308",
+        "1e308",
+        "1e309",
+        "1e400",
+        "-1e400",
+        "1e-320",
+        "4.9406564584124654e-324",
+        "2.4703282292062327e-324",
+        "2.4703282292062328e-324",
+        "1e-400",
+        "-1e-400",
+        "0e-999",
+        "0e99999",
+        "3.4028235e38",
+        "3.4028236e38",
+        "1.17549435e-38",
+        "1e-40",
+        "1e-45",
+        "1e-46",
+        "16777217",
         "0.000000000000000000000000000000000000000000000000000000000000000000000000001",
         "123456789012345678901234567890123456789012345678901234567890",
-        "1.00000017881393432617187499", "1.000000178813934326171875", "1.00000017881393432617187501",
+        "1.00000017881393432617187499",
+        "1.000000178813934326171875",
+        "1.00000017881393432617187501",
         // infinities and NaN
-        "inf", "-inf", "INF", "Infinity", "-infinity", "infinit", "infx", "in", "nan", "-nan", "NaN",
-        "nan(123)", "nan(abc_1)", "nan(", "nan(1 2)", "nanx",
+        "inf",
+        "-inf",
+        "INF",
+        "Infinity",
+        "-infinity",
+        "infinit",
+        "infx",
+        "in",
+        "nan",
+        "-nan",
+        "NaN",
+        "nan(123)",
+        "nan(abc_1)",
+        "nan(",
+        "nan(1 2)",
+        "nanx",
         // hexadecimal
-        "0x1p3", "0X1P3", "-0x1.8p1", "0x.8", "0x8.", "0x1p-1074", "0x1.8p-1074", "0x1p-1075",
-        "0x1.0000000000001p-1075", "0x1p-1030", "0x1.fffffffffffffp1023", "0x1.fffffffffffff8p1023",
-        "0x1p1024", "0x1p-149", "0x1.8p-150", "0x1.000001p0", "0x1.0000011p0", "0x1.00000100000000000001p0",
-        "0x1.ffffffp127", "0x123456789abcdef0123456789p0", "0x0.000000000000000000000001p0", "0x0p0",
-        "0x0p-99999", "0x1p99999999999", "0x1p-99999999999", "0x", "0xg", "0x.", "0x.p1", "0x1p", "0x1p+",
-        "0x1pz", "-0x", "0x1.8", "0xAbC.dEfp-4",
+        "0x1p3",
+        "0X1P3",
+        "-0x1.8p1",
+        "0x.8",
+        "0x8.",
+        "0x1p-1074",
+        "0x1.8p-1074",
+        "0x1p-1075",
+        "0x1.0000000000001p-1075",
+        "0x1p-1030",
+        "0x1.fffffffffffffp1023",
+        "0x1.fffffffffffff8p1023",
+        "0x1p1024",
+        "0x1p-149",
+        "0x1.8p-150",
+        "0x1.000001p0",
+        "0x1.0000011p0",
+        "0x1.00000100000000000001p0",
+        "0x1.ffffffp127",
+        "0x123456789abcdef0123456789p0",
+        "0x0.000000000000000000000001p0",
+        "0x0p0",
+        "0x0p-99999",
+        "0x1p99999999999",
+        "0x1p-99999999999",
+        "0x",
+        "0xg",
+        "0x.",
+        "0x.p1",
+        "0x1p",
+        "0x1p+",
+        "0x1pz",
+        "-0x",
+        "0x1.8",
+        "0xAbC.dEfp-4",
     };
     for (const char* text : texts) ExpectLikeTheCLibrary(text);
 }
@@ -159,11 +268,18 @@ TEST(CNumber, ReadsRandomTextsLikeTheCLibrary) {
             text += "0x";
             text += digits(8, "0123456789abcdefABCDEF", 22);
             if (pick(2)) text += "." + digits(8, "0123456789abcdef", 16);
-            if (pick(3)) text += std::string(pick(2) ? "p" : "P") + (pick(2) ? "-" : "") + std::to_string(pick(1200));
+            if (pick(3))
+                text += std::string(pick(2) ? "p" : "P") + (pick(2) ? "-" : "") +
+                        std::to_string(pick(1200));
         } else {
             text += digits(25, "0123456789", 10);
             if (pick(2)) text += "." + digits(25, "0123456789", 10);
-            if (pick(3)) text += std::string(pick(2) ? "e" : "E") + (pick(2) ? "-" : pick(2) ? "+" : "") + std::to_string(pick(400));
+            if (pick(3))
+                text += std::string(pick(2) ? "e" : "E") +
+                        (pick(2)   ? "-"
+                         : pick(2) ? "+"
+                                   : "") +
+                        std::to_string(pick(400));
         }
         if (pick(4) == 0) text += digits(3, "x.e+-p9 ", 8);
         ExpectLikeTheCLibrary(text);
@@ -221,19 +337,40 @@ TEST(CNumber, SettlesEstimatesThatAreOffPastTwentyDigits) {
         "1.000000059604644775390625",             // halfway between two floats: even
         "1.00000005960464477539062500000000001",  // just above it
         "1.00000005960464477539062499999999999",  // just below it
-        "9007199254740993.0000000000000000000001", "9007199254740992.9999999999999999999999",
-        "9007199254740993", "2.47032822920623272088284396434110686182529901307162382212792841250337753635104375932649918180817996189898282347722858865463328355177969898199387398005390939063150356595155702263922908583924491051844359318028499365361525003193704576782492193656236698636584807570015857692699037063119282795585513329278343384093519780155312465972635795746227664652728272200563740064854999770965994704540208281662262378573934507363390079677619305775067401763246736009689513405355374585166611342237666786041621596804619144672918403005300575308490487653917113865916462395249126236538818796362393732804238910186723484976682350898633885879256283027559956575244555072551893136908362547791869486679949683240497058210285131854513962138377228261454376934125320985913276672363281255",
-        "1.797693134862315807937289714053e308", "1.7976931348623158079372897140531e308",
-        "1.7976931348623158079372897140529e308", "4.9406564584124654417656879286822137236505980e-324",
-        "3.40282356779733661637539395458142568448e38", "3.40282356779733661637539395458142568449e38",
-        "1.40129846432481707092372958328991613128026194187651577175706828388979108268586060148663818836212158203125e-45",
-        "7.00649232162408535461864791644958065640130970938257885878534141944895541342930300743319094181060791015625e-46",
-        "7.00649232162408535461864791644958065640130970938257885878534141944895541342930300743319094181060791015626e-46",
+        "9007199254740993.0000000000000000000001",
+        "9007199254740992.9999999999999999999999",
+        "9007199254740993",
+        "2."
+        "470328229206232720882843964341106861825299013071623822127928412503377536351043759326499181"
+        "808179961898982823477228588654633283551779698981993873980053909390631503565951557022639229"
+        "085839244910518443593180284993653615250031937045767824921936562366986365848075700158576926"
+        "990370631192827955855133292783433840935197801553124659726357957462276646527282722005637400"
+        "648549997709659947045402082816622623785739345073633900796776193057750674017632467360096895"
+        "134053553745851666113422376667860416215968046191446729184030053005753084904876539171138659"
+        "164623952491262365388187963623937328042389101867234849766823508986338858792562830275599565"
+        "752445550725518931369083625477918694866799496832404970582102851318545139621383772282614543"
+        "76934125320985913276672363281255",
+        "1.797693134862315807937289714053e308",
+        "1.7976931348623158079372897140531e308",
+        "1.7976931348623158079372897140529e308",
+        "4.9406564584124654417656879286822137236505980e-324",
+        "3.40282356779733661637539395458142568448e38",
+        "3.40282356779733661637539395458142568449e38",
+        "1."
+        "401298464324817070923729583289916131280261941876515771757068283889791082685860601486638188"
+        "36212158203125e-45",
+        "7."
+        "006492321624085354618647916449580656401309709382578858785341419448955413429303007433190941"
+        "81060791015625e-46",
+        "7."
+        "006492321624085354618647916449580656401309709382578858785341419448955413429303007433190941"
+        "81060791015626e-46",
     };
     std::vector<std::string> texts(std::begin(edges), std::end(edges));
     for (int i = 0; i < 3000; ++i) {
         // A value near a double or float boundary, written with many digits.
-        const double base = std::ldexp(static_cast<double>(random() >> 11) + 0.5, static_cast<int>(random() % 200) - 100 - 53);
+        const double base = std::ldexp(static_cast<double>(random() >> 11) + 0.5,
+                                       static_cast<int>(random() % 200) - 100 - 53);
         char buffer[64];
         std::snprintf(buffer, sizeof buffer, "%.*e", 20 + static_cast<int>(random() % 20), base);
         texts.emplace_back(buffer);
