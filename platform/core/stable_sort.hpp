@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -33,7 +34,9 @@ void StableSort(std::vector<T>& items, const Before& before) {
     std::vector<T> sorted;
     sorted.reserve(items.size());
     for (const std::uint32_t i : order) sorted.push_back(std::move(items[i]));
-    items = std::move(sorted);
+    // Back into the caller's own buffer: the draw list is refilled every frame, and keeping
+    // its capacity spares it growing again.
+    std::move(sorted.begin(), sorted.end(), items.begin());
 }
 
 }  // namespace platform

@@ -6,17 +6,13 @@
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/core/log.hpp"
 #include "platform/store/sha256.hpp"
 #include "platform/store/store_document.hpp"
+#include "platform/text/json.hpp"
 
 namespace platform {
 namespace {
-
-// One JSON type for the whole engine: the store reads with the same one it writes with.
-using json = nlohmann::ordered_json;
 
 // The version of the entries' checks, which is part of every check's message.
 constexpr int kVersion = 1;
@@ -106,7 +102,7 @@ std::string Mac(std::string_view installKey, std::string_view type, std::string_
     return HexEncode(HmacSha256(installKey, message));
 }
 
-std::optional<std::int32_t> GetInt32(const json& number) {
+std::optional<std::int32_t> GetInt32(const Json& number) {
     if (number.is_number_unsigned()) {
         const auto plain = number.get<std::uint64_t>();
         if (std::in_range<std::int32_t>(plain)) return static_cast<std::int32_t>(plain);
@@ -120,10 +116,10 @@ std::optional<std::int32_t> GetInt32(const json& number) {
 // Names quoted as JSON, so that a name read from a tampered file cannot break the
 // log line it appears in.
 std::string Quoted(std::string_view name) {
-    return IsUtf8(name) ? json(name).dump() : "0x" + HexEncode(name);
+    return IsUtf8(name) ? Json(name).dump() : "0x" + HexEncode(name);
 }
 
-void PutText(nlohmann::ordered_json& entry, const char* field, const char* hexField,
+void PutText(Json& entry, const char* field, const char* hexField,
              const std::string& text) {
     if (IsUtf8(text)) {
         entry[field] = text;
@@ -133,7 +129,7 @@ void PutText(nlohmann::ordered_json& entry, const char* field, const char* hexFi
 }
 
 // nullopt when the entry is missing or has the wrong kind.
-std::optional<std::string> GetText(const json& entry, const char* field, const char* hexField) {
+std::optional<std::string> GetText(const Json& entry, const char* field, const char* hexField) {
     if (const auto it = entry.find(field); it != entry.end()) {
         if (!it->is_string()) return std::nullopt;
         return it->get<std::string>();
@@ -221,7 +217,7 @@ Store::Reading Store::Check(std::string_view bytes) const {
     Reading reading;
     reading.damage = std::move(document.damage);
     reading.unreadable = document.unreadable;
-    for (const json& entry : document.entries) {
+    for (const Json& entry : document.entries) {
         std::optional<std::string> name;
         if (auto value = CheckEntry(entry, name)) {
             reading.values.insert_or_assign(std::move(*name), std::move(*value));
@@ -312,7 +308,7 @@ void Store::LoadBackup(const std::string& problem, bool quietWhenAbsent) {
     values_ = std::move(previous.values);
 }
 
-std::optional<Store::Value> Store::CheckEntry(const json& entry,
+std::optional<Store::Value> Store::CheckEntry(const Json& entry,
                                               std::optional<std::string>& name) const {
     if (!entry.is_object()) return std::nullopt;
     name = GetText(entry, "key", "key_hex");
@@ -327,12 +323,12 @@ std::optional<Store::Value> Store::CheckEntry(const json& entry,
     std::optional<Value> value;
     std::string text;  // the value as its check covers it
     if (typeName == kIntType) {
-        if (const auto number = GetInt32(entry.value("value", json()))) {
+        if (const auto number = GetInt32(entry.value("value", Json()))) {
             value.emplace(std::in_place_type<ObscuredInt>, *number);
             text = std::to_string(*number);
         }
     } else if (typeName == kBoolType) {
-        if (const json flag = entry.value("value", json()); flag.is_boolean()) {
+        if (const Json flag = entry.value("value", Json()); flag.is_boolean()) {
             value.emplace(std::in_place_type<bool>, flag.get<bool>());
             text = flag.get<bool>() ? "true" : "false";
         }
@@ -394,10 +390,10 @@ void Store::KeepBackup() {
 
 std::string Store::Serialize() const {
     // Ordered, so that a person inspecting a file reads each entry as key, type, value, check.
-    std::vector<nlohmann::ordered_json> entries;
+    std::vector<Json> entries;
     entries.reserve(values_.size());
     for (const auto& [name, value] : values_) {
-        nlohmann::ordered_json entry = nlohmann::ordered_json::object();
+        Json entry = Json::object();
         PutText(entry, "key", "key_hex", name);
         if (const auto* number = std::get_if<ObscuredInt>(&value)) {
             const std::int32_t plain = *number;

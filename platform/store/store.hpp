@@ -13,6 +13,7 @@
 
 #include "platform/store/obscured.hpp"
 #include "platform/store/storage_medium.hpp"
+#include "platform/text/json.hpp"
 
 namespace platform {
 
@@ -92,7 +93,7 @@ private:
     // the log. With `quietWhenAbsent`, a missing backup goes unreported.
     void LoadBackup(const std::string& problem, bool quietWhenAbsent);
     // The entry's value when its check passes; `name` is set whenever the entry has one.
-    std::optional<Value> CheckEntry(const nlohmann::ordered_json& entry,
+    std::optional<Value> CheckEntry(const Json& entry,
                                     std::optional<std::string>& name) const;
     void SetAside(std::string bytes, std::string reason);
     // The medium's error when the pending bytes could not be set aside.

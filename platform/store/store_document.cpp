@@ -7,9 +7,6 @@
 namespace platform {
 namespace {
 
-// One JSON type for the whole engine: the store reads with the same one it writes with.
-using json = nlohmann::ordered_json;
-
 constexpr std::string_view kFormat = "store";
 constexpr int kVersion = 1;
 // How every document begins, up to its version number.
@@ -39,20 +36,20 @@ std::size_t EntryEnd(std::string_view span) {
 }
 
 // Only a version above this build's can have been written on purpose; any other is damage.
-bool IsLaterVersion(const json& version) {
+bool IsLaterVersion(const Json& version) {
     return (version.is_number_unsigned() && version.get<std::uint64_t>() > kVersion) ||
            (version.is_number_integer() && version.get<std::int64_t>() > kVersion);
 }
 
 // The version named by the head of a document that did not parse, while the head is legible.
-json HeadVersion(std::string_view bytes) {
-    if (!bytes.starts_with(kHead)) return json();
+Json HeadVersion(std::string_view bytes) {
+    if (!bytes.starts_with(kHead)) return Json();
     bytes.remove_prefix(kHead.size());
     const std::size_t end = bytes.find_first_not_of("0123456789");
     if (end == 0 || end == std::string_view::npos || (bytes[end] != ',' && bytes[end] != '}')) {
-        return json();
+        return Json();
     }
-    return json::parse(bytes.substr(0, end), nullptr, /*allow_exceptions=*/false);
+    return Json::parse(bytes.substr(0, end), nullptr, /*allow_exceptions=*/false);
 }
 
 void SearchEntries(std::string_view bytes, StoreDocument& document) {
@@ -65,9 +62,9 @@ void SearchEntries(std::string_view bytes, StoreDocument& document) {
         const std::size_t next = i + 1 < starts.size() ? starts[i + 1] : bytes.size();
         const std::string_view span = bytes.substr(starts[i], next - starts[i]);
         const std::size_t end = EntryEnd(span);
-        json entry = end == std::string_view::npos
-                         ? json(json::value_t::discarded)
-                         : json::parse(span.substr(0, end), nullptr, /*allow_exceptions=*/false);
+        Json entry = end == std::string_view::npos
+                         ? Json(Json::value_t::discarded)
+                         : Json::parse(span.substr(0, end), nullptr, /*allow_exceptions=*/false);
         if (entry.is_object()) {
             document.entries.push_back(std::move(entry));
         } else {
@@ -78,7 +75,7 @@ void SearchEntries(std::string_view bytes, StoreDocument& document) {
 
 }  // namespace
 
-std::string WriteStoreDocument(const std::vector<nlohmann::ordered_json>& entries) {
+std::string WriteStoreDocument(const std::vector<Json>& entries) {
     std::string text(kHead);
     text += std::to_string(kVersion) + R"(,"values":[)";
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -92,10 +89,10 @@ std::string WriteStoreDocument(const std::vector<nlohmann::ordered_json>& entrie
 
 StoreDocument ReadStoreDocument(std::string_view bytes) {
     StoreDocument document;
-    const json whole = json::parse(bytes, nullptr, /*allow_exceptions=*/false);
-    json version = HeadVersion(bytes);
-    if (whole.is_object() && whole.value("format", json()) == kFormat) {
-        version = whole.value("version", json());
+    const Json whole = Json::parse(bytes, nullptr, /*allow_exceptions=*/false);
+    Json version = HeadVersion(bytes);
+    if (whole.is_object() && whole.value("format", Json()) == kFormat) {
+        version = whole.value("version", Json());
         const auto values = whole.find("values");
         if (version == kVersion && values != whole.end() && values->is_array()) {
             document.entries.assign(values->begin(), values->end());

@@ -7,14 +7,14 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "platform/text/json.hpp"
 
 namespace platform {
 
 // What a saved document yields before any entry is checked.
 struct StoreDocument {
     // The entries found, in file order; each is still to be checked.
-    std::vector<nlohmann::ordered_json> entries;
+    std::vector<Json> entries;
     // Entries that were found but could not be parsed.
     std::size_t unreadable = 0;
     // Empty when the document parsed whole; otherwise why not, in a few fixed words. A document
@@ -27,7 +27,7 @@ struct StoreDocument {
 
 // Every entry goes on its own line, so that a person can read the file and a damaged byte stays
 // within one entry. The document is the same JSON as ever: older builds read it as they always did.
-std::string WriteStoreDocument(const std::vector<nlohmann::ordered_json>& entries);
+std::string WriteStoreDocument(const std::vector<Json>& entries);
 
 // Reads a whole document as it is. A document that does not parse is searched entry by entry
 // instead: an entry's start can only be its own, because inside a JSON string every quote is

@@ -5,7 +5,6 @@
 #include <concepts>
 #include <memory>
 #include <type_traits>
-#include <typeinfo>
 #include <utility>
 
 #include "platform/scene/component.hpp"
