@@ -9,6 +9,7 @@
 #include <chrono>
 #include <vector>
 
+#include "app/web/baked_levels.hpp"
 #include "app/web/web_renderer.hpp"
 #include "game/assist/board_analysis.hpp"
 #include "game/levels/deal.hpp"
@@ -16,7 +17,7 @@
 #include "platform/text/json.hpp"
 #include "app/web/web_services.hpp"
 #include "app/web/web_view.hpp"
-#include "game/levels/level_table_loader.hpp"
+#include "game/levels/level_tables_pack.hpp"
 #include "game/levels/solver_tally.hpp"
 #include "game/scene/gameplay_scene.hpp"
 #include "game/scene/state_report.hpp"
@@ -66,9 +67,7 @@ EMSCRIPTEN_KEEPALIVE int mimlet_start() {
     try {
         auto game = std::make_unique<WebGame>();
         game->store = std::make_unique<platform::Store>(game->medium);
-        const game::LevelTables tables = game::ReadLevelTables(
-            game::BuiltinFirstLevelsCsv(), "first_levels.csv", game::BuiltinRandomLevelsCsv(),
-            "random_levels.csv", game::SceneDesign::maxValueCols);
+        const game::LevelTables tables = game::UnpackLevelTables(web::BakedLevelTables());
         game->engine = std::make_unique<platform::Engine>();
         platform::Engine& engine = *game->engine;
         // The stage is always the portrait design, so every screen sees the same layout.

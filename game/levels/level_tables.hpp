@@ -11,6 +11,7 @@ struct FirstLevels {
     // One filled box: its colour ids from the top piece down.
     struct Boxes {
         std::vector<std::int32_t> box1;
+        friend bool operator==(const Boxes&, const Boxes&) = default;
     };
 
     struct FirstLevelsData {
@@ -18,9 +19,11 @@ struct FirstLevels {
         std::int32_t fillBox = 0;
         std::int32_t totalBox = 0;
         std::vector<Boxes> boxes;
+        friend bool operator==(const FirstLevelsData&, const FirstLevelsData&) = default;
     };
 
     std::vector<FirstLevelsData> firstLevelsDatas;
+    friend bool operator==(const FirstLevels&, const FirstLevels&) = default;
 };
 
 // The table-driven random levels; row n is level 30 + n.
@@ -30,9 +33,11 @@ struct RandomLevels {
         std::int32_t fillBox = 0;
         std::int32_t totalBox = 0;
         std::int32_t numberColors = 0;
+        friend bool operator==(const RandomLevelsData&, const RandomLevelsData&) = default;
     };
 
     std::vector<RandomLevelsData> randomlevelsDatas;
+    friend bool operator==(const RandomLevels&, const RandomLevels&) = default;
 };
 
 // The module the game's record types are registered in.
@@ -50,6 +55,7 @@ namespace game {
 struct LevelTables {
     Brelt::CsvTools::Tutorials::FirstLevels first;
     Brelt::CsvTools::Tutorials::RandomLevels random;
+    friend bool operator==(const LevelTables&, const LevelTables&) = default;
 };
 
 }  // namespace game

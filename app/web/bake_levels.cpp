@@ -1,0 +1,61 @@
+// A build step of the browser game: reads the shipped level tables as the game's start would,
+// with every check, and writes them packed as a C++ source, so that the game in the browser
+// takes them ready-made and links neither the CSV reader nor its type registry. A broken table
+// stops the build with each fault's file, row and column.
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "game/levels/level_table_loader.hpp"
+#include "game/levels/level_tables_pack.hpp"
+#include "game/scene/gameplay_scene.hpp"
+
+namespace {
+
+std::string Source(const std::vector<std::int32_t>& numbers) {
+    std::string s =
+        "// Made by the build from assets/levels (app/web/bake_levels.cpp): edit the CSV files.\n"
+        "#include \"app/web/baked_levels.hpp\"\n\n"
+        "namespace web {\n"
+        "namespace {\n"
+        "constexpr std::int32_t kPacked[] = {";
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        s += i % 24 == 0 ? "\n   " : "";
+        s += ' ' + std::to_string(numbers[i]) + ',';
+    }
+    s += "\n};\n}  // namespace\n\n"
+         "std::span<const std::int32_t> BakedLevelTables() { return kPacked; }\n\n"
+         "}  // namespace web\n";
+    return s;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: bake_levels OUTPUT.cpp\n");
+        return 2;
+    }
+    try {
+        const game::LevelTables tables = game::ReadLevelTables(
+            game::BuiltinFirstLevelsCsv(), "assets/levels/first_levels.csv",
+            game::BuiltinRandomLevelsCsv(), "assets/levels/random_levels.csv",
+            game::SceneDesign::maxValueCols);
+        const std::string source = Source(game::PackLevelTables(tables));
+        std::FILE* out = std::fopen(argv[1], "wb");
+        if (out == nullptr) {
+            std::fprintf(stderr, "bake_levels: cannot write %s\n", argv[1]);
+            return 1;
+        }
+        const bool written = std::fwrite(source.data(), 1, source.size(), out) == source.size();
+        if (std::fclose(out) != 0 || !written) {
+            std::remove(argv[1]);  // half a source would build into half the levels
+            std::fprintf(stderr, "bake_levels: writing %s failed\n", argv[1]);
+            return 1;
+        }
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bake_levels: the level tables cannot ship:\n%s\n", e.what());
+        return 1;
+    }
+}
