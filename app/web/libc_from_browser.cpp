@@ -1,4 +1,5 @@
-// C library functions that the web build takes from the browser instead of compiling its own.
+// C library functions that the web build takes from the browser, or from the engine's own
+// smaller versions, instead of compiling the C library's.
 //
 // The number readers: the C library's compute in 128-bit long double, which WebAssembly has
 // only in software (15 KB of engine for the few numbers the game reads: JSON's and the
@@ -6,6 +7,10 @@
 // decimal reader for the estimate.
 #include <emscripten.h>
 
+#include <cstdarg>
+#include <cstddef>
+
+#include "platform/text/c_format.hpp"
 #include "platform/text/c_number.hpp"
 
 EM_JS(double, mimlet_decimal, (const char* text, int length),
@@ -43,4 +48,19 @@ extern "C" double sin(double x) {
 }
 extern "C" float sinf(float x) {
     return static_cast<float>(mimlet_sin(x));
+}
+
+// The formatter, for the three callers the engine has: JSON's writer (its \u escapes) and
+// reader (the text of a bad character), and the standard library's error texts. All three
+// write whole numbers and strings; the C library's printf, with its floating point, was 8 KB of
+// engine. Anything else is refused as platform::FormatC says, never written wrong.
+extern "C" int vsnprintf(char* out, std::size_t size, const char* format, std::va_list args) {
+    return platform::FormatC(out, size, format, args);
+}
+extern "C" int snprintf(char* out, std::size_t size, const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    const int n = platform::FormatC(out, size, format, args);
+    va_end(args);
+    return n;
 }

@@ -1,0 +1,117 @@
+// The C formatter against the host C library's vsnprintf: the same text and the same count, at
+// every buffer size; and what it refuses, it refuses without writing past what it knows.
+#include "platform/text/c_format.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Written {
+    int count;
+    std::string text;
+};
+
+// Both formatters into a buffer of `size`, which is filled with '#' first, so that a write past
+// the NUL shows.
+Written Ours(std::size_t size, const char* format, ...) {
+    std::vector<char> buffer(size + 4, '#');
+    std::va_list args;
+    va_start(args, format);
+    const int n = platform::FormatC(buffer.data(), size, format, args);
+    va_end(args);
+    return {n, std::string(buffer.data(), buffer.size())};
+}
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+Written Theirs(std::size_t size, const char* format, ...) {
+    std::vector<char> buffer(size + 4, '#');
+    std::va_list args;
+    va_start(args, format);
+    const int n = std::vsnprintf(buffer.data(), size, format, args);
+    va_end(args);
+    return {n, std::string(buffer.data(), buffer.size())};
+}
+#pragma GCC diagnostic pop
+
+// Every case at every buffer size from 0 to past its length.
+#define EXPECT_LIKE_LIBC(format, ...)                                                    \
+    do {                                                                                 \
+        const Written whole = Theirs(256, format, __VA_ARGS__);                          \
+        for (std::size_t size = 0; size <= static_cast<std::size_t>(whole.count) + 1; ++size) { \
+            const Written ours = Ours(size, format, __VA_ARGS__);                        \
+            const Written theirs = Theirs(size, format, __VA_ARGS__);                    \
+            EXPECT_EQ(ours.count, theirs.count) << format << " size " << size;           \
+            EXPECT_EQ(ours.text, theirs.text) << format << " size " << size;             \
+        }                                                                                \
+    } while (false)
+
+TEST(CFormat, WholeNumbersAsTheCLibraryWritesThem) {
+    EXPECT_LIKE_LIBC("%d|%i|%u", 0, -7, 42u);
+    EXPECT_LIKE_LIBC("%d %d", INT_MIN, INT_MAX);
+    EXPECT_LIKE_LIBC("%ld %lld %lu %llu", LONG_MIN, LLONG_MIN, ULONG_MAX, ULLONG_MAX);
+    EXPECT_LIKE_LIBC("%hhd %hhu %hd %hu", 300, 300, 70000, 70000);
+    EXPECT_LIKE_LIBC("%jd %zu %td %zd", INTMAX_MIN, SIZE_MAX, PTRDIFF_MIN, static_cast<std::ptrdiff_t>(-3));
+    EXPECT_LIKE_LIBC("%x %X %o %#x %#X %#o %#o", 0xbeefu, 0xbeefu, 8u, 0xbeefu, 0xbeefu, 8u, 0u);
+    EXPECT_LIKE_LIBC("%#x|%#.0x|%#.0o|%.0d|%.0u|%5.0d|", 0u, 0u, 0u, 0, 0u, 0);
+    EXPECT_LIKE_LIBC("%+d %+d % d % d %+ d", 5, -5, 5, -5, 5);
+    EXPECT_LIKE_LIBC("[%8d][%-8d][%08d][%-08d][%+08d][% 08d]", -42, -42, -42, -42, 42, 42);
+    EXPECT_LIKE_LIBC("[%.5d][%8.5d][%-8.5d][%08.5d][%.5x][%#10.5x][%#010x]", -42, -42, -42, -42, 0xabu, 0xabu, 0xabu);
+    EXPECT_LIKE_LIBC("[%*d][%-*d][%*d][%.*d][%.*d][%*.*d]", 6, 1, 6, 1, -6, 1, 4, 7, -4, 7, 7, 3, 9);
+    EXPECT_LIKE_LIBC("\\u%04x\\u%04x <U+%.4X>", 0xd83du, 0xde00u, 0x1fu);
+}
+
+TEST(CFormat, CharactersStringsAndPercents) {
+    EXPECT_LIKE_LIBC("%c%c%c|%3c|%-3c|", 'a', 0xe9, '0', 'b', 'c');
+    EXPECT_LIKE_LIBC("%s|%10s|%-10s|%.3s|%10.3s|%.0s|%.*s|", "mimlet", "mimlet", "mimlet", "mimlet", "mimlet", "x", 2, "mimlet");
+    EXPECT_LIKE_LIBC("unspecified %s error %d, %% done %5%", "generic", 22);
+    EXPECT_LIKE_LIBC("%s", "");
+    EXPECT_LIKE_LIBC("no conversions at all%s", "");
+}
+
+TEST(CFormat, APrecisionBoundsWhatIsRead) {
+    const char unterminated[3] = {'a', 'b', 'c'};
+    const Written w = Ours(16, "%.3s|", unterminated);
+    EXPECT_EQ(w.count, 4);
+    EXPECT_EQ(w.text.substr(0, 5), std::string("abc|\0", 5));
+}
+
+TEST(CFormat, ANullStringIsWrittenAsNull) {
+    const Written w = Ours(16, "%s", static_cast<const char*>(nullptr));
+    EXPECT_EQ(w.count, 6);
+    EXPECT_EQ(w.text.substr(0, 6), "(null)");
+}
+
+TEST(CFormat, ConversionsItDoesNotKnowAreRefused) {
+    for (const char* format : {"ab%f", "ab%e", "ab%g", "ab%a", "ab%Lf", "ab%p", "ab%n", "ab%lc", "ab%ls", "ab%q", "ab%", "ab%5"}) {
+        errno = 0;
+        const Written w = Ours(16, format, 1.5);
+        EXPECT_EQ(w.count, -1) << format;
+        EXPECT_EQ(errno, EINVAL) << format;
+        EXPECT_EQ(w.text.substr(0, 3), std::string("ab\0", 3)) << format;
+    }
+}
+
+TEST(CFormat, TooLongATextIsRefusedWithoutWritingIt) {
+    errno = 0;
+    Written w = Ours(8, "%*d%d", INT_MAX, 1, 2);
+    EXPECT_EQ(w.count, -1);
+    EXPECT_EQ(errno, EOVERFLOW);
+    EXPECT_EQ(w.text, std::string("       \0####", 12));
+    errno = 0;
+    w = Ours(8, "%.99999999999999999999999d", 1);
+    EXPECT_EQ(w.count, -1);
+    EXPECT_EQ(errno, EOVERFLOW);
+    w = Ours(8, "%*d", INT_MAX, 1);
+    EXPECT_EQ(w.count, INT_MAX);
+}
+
+}  // namespace
