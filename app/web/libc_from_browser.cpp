@@ -52,7 +52,7 @@ extern "C" float sinf(float x) {
 
 // The formatter, for the three callers the engine has: JSON's writer (its \u escapes) and
 // reader (the text of a bad character), and the standard library's error texts. All three
-// write whole numbers and strings; the C library's printf, with its floating point, was 8 KB of
+// write whole numbers and strings; the C library's printf, with its floating point, was 6 KB of
 // engine. Anything else is refused as platform::FormatC says, never written wrong.
 extern "C" int vsnprintf(char* out, std::size_t size, const char* format, std::va_list args) {
     return platform::FormatC(out, size, format, args);

@@ -1,6 +1,6 @@
 // The authored level tables as one run of numbers, for a build that takes them ready-made
 // instead of reading their CSV at start: the browser's, where the CSV reader and its type
-// registry are a sixth of the engine's download.
+// registry were a seventh of the engine's download.
 #pragma once
 
 #include <cstdint>

@@ -14,7 +14,7 @@ namespace platform {
 // characters it returns -1 with errno EOVERFLOW.
 //
 // The web build's C library formats through this: its own printf, floating point and all, was
-// 8 KB of engine for JSON's \u escapes and the standard library's error texts.
+// 6 KB of engine for JSON's \u escapes and the standard library's error texts.
 int FormatC(char* out, std::size_t size, const char* format, std::va_list args) noexcept;
 
 }  // namespace platform

@@ -1,0 +1,127 @@
+// Fuzzes the web build's C formatter against the host C library's vsnprintf: one conversion a
+// run, its flags, width, precision, length and argument taken from the input, written into
+// buffers of every size up to past its length.
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fuzz/fuzz_support.hpp"
+#include "platform/text/c_format.hpp"
+
+namespace {
+using fuzz::Check;
+
+class Input {
+public:
+    Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+    std::uint8_t Byte() { return at_ < size_ ? data_[at_++] : 0; }
+    std::uint64_t Wide() {
+        std::uint64_t v = 0;
+        for (int i = 0; i < 8; ++i) v = v << 8 | Byte();
+        return v;
+    }
+    std::string Rest() {
+        std::string s(reinterpret_cast<const char*>(data_ + at_), size_ - at_);
+        at_ = size_;
+        return s.substr(0, s.find('\0'));
+    }
+
+private:
+    const std::uint8_t* data_;
+    std::size_t size_, at_ = 0;
+};
+
+int Ours(char* out, std::size_t size, const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    const int n = platform::FormatC(out, size, format, args);
+    va_end(args);
+    return n;
+}
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+int Theirs(char* out, std::size_t size, const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    const int n = std::vsnprintf(out, size, format, args);
+    va_end(args);
+    return n;
+}
+#pragma GCC diagnostic pop
+
+template <class... A>
+void Compare(const std::string& format, A... args) {
+    std::vector<char> whole(4096);
+    const int length = Theirs(whole.data(), whole.size(), format.c_str(), args...);
+    if (length < 0 || length >= static_cast<int>(whole.size())) return;
+    for (std::size_t size = 0; size <= static_cast<std::size_t>(length) + 1; ++size) {
+        std::vector<char> a(size + 2, '#'), b(size + 2, '#');
+        Check(Ours(a.data(), size, format.c_str(), args...) == Theirs(b.data(), size, format.c_str(), args...));
+        Check(a == b);
+    }
+}
+
+template <class T>
+void WithStars(const std::string& format, bool starWidth, bool starPrecision, int width, int precision, T value) {
+    if (starWidth && starPrecision) Compare(format, width, precision, value);
+    else if (starWidth) Compare(format, width, value);
+    else if (starPrecision) Compare(format, precision, value);
+    else Compare(format, value);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    Input in(data, size);
+    const std::uint8_t shape = in.Byte(), flags = in.Byte(), numbers = in.Byte();
+    std::string spec = "%";
+    for (int i = 0; i < 5; ++i)
+        if (flags & (1 << i)) spec += "-+ #0"[i];
+    const bool starWidth = (shape & 0x80) != 0, starPrecision = (shape & 0x40) != 0;
+    const int width = static_cast<int>(in.Byte() % 40) - 8, precision = static_cast<int>(in.Byte() % 40) - 8;
+    if (starWidth) spec += '*';
+    else if (numbers & 1) spec += std::to_string(in.Byte() % 40);
+    if (starPrecision) spec += ".*";
+    else if (numbers & 2) spec += "." + std::to_string(in.Byte() % 40);
+    else if (numbers & 4) spec += ".";
+    const char* lengths[] = {"", "hh", "h", "l", "ll", "j", "z", "t"};
+    const int lengthIndex = (shape >> 3) & 7;
+    const char conversion = "diuoxXcs"[shape & 7];
+    const std::uint64_t wide = in.Wide();
+    const std::string text = in.Rest();
+    const std::string format = "<" + spec + (conversion == 'c' || conversion == 's' ? "" : lengths[lengthIndex]) + conversion + ">";
+    const bool isSigned = conversion == 'd' || conversion == 'i';
+    if (conversion == 's') {
+        WithStars(format, starWidth, starPrecision, width, precision, text.c_str());
+    } else if (conversion == 'c') {
+        WithStars(format, starWidth, starPrecision, width, precision, static_cast<int>(wide & 0xff));
+    } else {
+        switch (lengthIndex) {
+        case 0: case 1: case 2:
+            if (isSigned) WithStars(format, starWidth, starPrecision, width, precision, static_cast<int>(wide));
+            else WithStars(format, starWidth, starPrecision, width, precision, static_cast<unsigned>(wide));
+            break;
+        case 3:
+            if (isSigned) WithStars(format, starWidth, starPrecision, width, precision, static_cast<long>(wide));
+            else WithStars(format, starWidth, starPrecision, width, precision, static_cast<unsigned long>(wide));
+            break;
+        case 4:
+            if (isSigned) WithStars(format, starWidth, starPrecision, width, precision, static_cast<long long>(wide));
+            else WithStars(format, starWidth, starPrecision, width, precision, static_cast<unsigned long long>(wide));
+            break;
+        case 5:
+            if (isSigned) WithStars(format, starWidth, starPrecision, width, precision, static_cast<std::intmax_t>(wide));
+            else WithStars(format, starWidth, starPrecision, width, precision, static_cast<std::uintmax_t>(wide));
+            break;
+        default:  // z and t: size_t and ptrdiff_t, the same width on the hosts this runs on
+            if (isSigned) WithStars(format, starWidth, starPrecision, width, precision, static_cast<std::ptrdiff_t>(wide));
+            else WithStars(format, starWidth, starPrecision, width, precision, static_cast<std::size_t>(wide));
+            break;
+        }
+    }
+    return 0;
+}
