@@ -95,7 +95,8 @@ std::intmax_t SignedArg(Length length, std::va_list& args) {
     return va_arg(args, int);
 }
 
-// The field: padding, then the sign or prefix, zeros, the body, and padding on the left side.
+// The field: padding before it unless left-justified (zeros after the sign or prefix with the
+// 0 flag), the sign or prefix, the precision's zeros, the body, then padding when left-justified.
 void Field(Sink& sink, const Spec& spec, const char* prefix, std::size_t prefixLength,
            std::size_t zeros, const char* body, std::size_t bodyLength) {
     const std::size_t content = prefixLength + zeros + bodyLength;
