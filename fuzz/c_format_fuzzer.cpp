@@ -60,17 +60,23 @@ void Compare(const std::string& format, A... args) {
     if (length < 0 || length >= static_cast<int>(whole.size())) return;
     for (std::size_t size = 0; size <= static_cast<std::size_t>(length) + 1; ++size) {
         std::vector<char> a(size + 2, '#'), b(size + 2, '#');
-        Check(Ours(a.data(), size, format.c_str(), args...) == Theirs(b.data(), size, format.c_str(), args...));
+        Check(Ours(a.data(), size, format.c_str(), args...) ==
+              Theirs(b.data(), size, format.c_str(), args...));
         Check(a == b);
     }
 }
 
 template <class T>
-void WithStars(const std::string& format, bool starWidth, bool starPrecision, int width, int precision, T value) {
-    if (starWidth && starPrecision) Compare(format, width, precision, value);
-    else if (starWidth) Compare(format, width, value);
-    else if (starPrecision) Compare(format, precision, value);
-    else Compare(format, value);
+void WithStars(const std::string& format, bool starWidth, bool starPrecision, int width,
+               int precision, T value) {
+    if (starWidth && starPrecision)
+        Compare(format, width, precision, value);
+    else if (starWidth)
+        Compare(format, width, value);
+    else if (starPrecision)
+        Compare(format, precision, value);
+    else
+        Compare(format, value);
 }
 
 }  // namespace
@@ -82,45 +88,76 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < 5; ++i)
         if (flags & (1 << i)) spec += "-+ #0"[i];
     const bool starWidth = (shape & 0x80) != 0, starPrecision = (shape & 0x40) != 0;
-    const int width = static_cast<int>(in.Byte() % 40) - 8, precision = static_cast<int>(in.Byte() % 40) - 8;
-    if (starWidth) spec += '*';
-    else if (numbers & 1) spec += std::to_string(in.Byte() % 40);
-    if (starPrecision) spec += ".*";
-    else if (numbers & 2) spec += "." + std::to_string(in.Byte() % 40);
-    else if (numbers & 4) spec += ".";
+    const int width = static_cast<int>(in.Byte() % 40) - 8,
+              precision = static_cast<int>(in.Byte() % 40) - 8;
+    if (starWidth)
+        spec += '*';
+    else if (numbers & 1)
+        spec += std::to_string(in.Byte() % 40);
+    if (starPrecision)
+        spec += ".*";
+    else if (numbers & 2)
+        spec += "." + std::to_string(in.Byte() % 40);
+    else if (numbers & 4)
+        spec += ".";
     const char* lengths[] = {"", "hh", "h", "l", "ll", "j", "z", "t"};
     const int lengthIndex = (shape >> 3) & 7;
     const char conversion = "diuoxXcs"[shape & 7];
     const std::uint64_t wide = in.Wide();
     const std::string text = in.Rest();
-    const std::string format = "<" + spec + (conversion == 'c' || conversion == 's' ? "" : lengths[lengthIndex]) + conversion + ">";
+    const std::string format =
+        "<" + spec + (conversion == 'c' || conversion == 's' ? "" : lengths[lengthIndex]) +
+        conversion + ">";
     const bool isSigned = conversion == 'd' || conversion == 'i';
     if (conversion == 's') {
         WithStars(format, starWidth, starPrecision, width, precision, text.c_str());
     } else if (conversion == 'c') {
-        WithStars(format, starWidth, starPrecision, width, precision, static_cast<int>(wide & 0xff));
+        WithStars(format, starWidth, starPrecision, width, precision,
+                  static_cast<int>(wide & 0xff));
     } else {
         switch (lengthIndex) {
-        case 0: case 1: case 2:
-            if (isSigned) WithStars(format, starWidth, starPrecision, width, precision, static_cast<int>(wide));
-            else WithStars(format, starWidth, starPrecision, width, precision, static_cast<unsigned>(wide));
-            break;
-        case 3:
-            if (isSigned) WithStars(format, starWidth, starPrecision, width, precision, static_cast<long>(wide));
-            else WithStars(format, starWidth, starPrecision, width, precision, static_cast<unsigned long>(wide));
-            break;
-        case 4:
-            if (isSigned) WithStars(format, starWidth, starPrecision, width, precision, static_cast<long long>(wide));
-            else WithStars(format, starWidth, starPrecision, width, precision, static_cast<unsigned long long>(wide));
-            break;
-        case 5:
-            if (isSigned) WithStars(format, starWidth, starPrecision, width, precision, static_cast<std::intmax_t>(wide));
-            else WithStars(format, starWidth, starPrecision, width, precision, static_cast<std::uintmax_t>(wide));
-            break;
-        default:  // z and t: size_t and ptrdiff_t, the same width on the hosts this runs on
-            if (isSigned) WithStars(format, starWidth, starPrecision, width, precision, static_cast<std::ptrdiff_t>(wide));
-            else WithStars(format, starWidth, starPrecision, width, precision, static_cast<std::size_t>(wide));
-            break;
+            case 0:
+            case 1:
+            case 2:
+                if (isSigned)
+                    WithStars(format, starWidth, starPrecision, width, precision,
+                              static_cast<int>(wide));
+                else
+                    WithStars(format, starWidth, starPrecision, width, precision,
+                              static_cast<unsigned>(wide));
+                break;
+            case 3:
+                if (isSigned)
+                    WithStars(format, starWidth, starPrecision, width, precision,
+                              static_cast<long>(wide));
+                else
+                    WithStars(format, starWidth, starPrecision, width, precision,
+                              static_cast<unsigned long>(wide));
+                break;
+            case 4:
+                if (isSigned)
+                    WithStars(format, starWidth, starPrecision, width, precision,
+                              static_cast<long long>(wide));
+                else
+                    WithStars(format, starWidth, starPrecision, width, precision,
+                              static_cast<unsigned long long>(wide));
+                break;
+            case 5:
+                if (isSigned)
+                    WithStars(format, starWidth, starPrecision, width, precision,
+                              static_cast<std::intmax_t>(wide));
+                else
+                    WithStars(format, starWidth, starPrecision, width, precision,
+                              static_cast<std::uintmax_t>(wide));
+                break;
+            default:  // z and t: size_t and ptrdiff_t, the same width on the hosts this runs on
+                if (isSigned)
+                    WithStars(format, starWidth, starPrecision, width, precision,
+                              static_cast<std::ptrdiff_t>(wide));
+                else
+                    WithStars(format, starWidth, starPrecision, width, precision,
+                              static_cast<std::size_t>(wide));
+                break;
         }
     }
     return 0;

@@ -2,9 +2,11 @@
 // with every check, and writes them packed as a C++ source, so that the game in the browser
 // takes them ready-made and links neither the CSV reader nor its type registry. A broken table
 // stops the build with each fault's file, row and column.
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "game/levels/level_table_loader.hpp"
 #include "game/levels/level_tables_pack.hpp"
@@ -37,10 +39,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        const game::LevelTables tables = game::ReadLevelTables(
-            game::BuiltinFirstLevelsCsv(), "assets/levels/first_levels.csv",
-            game::BuiltinRandomLevelsCsv(), "assets/levels/random_levels.csv",
-            game::SceneDesign::maxValueCols);
+        const game::LevelTables tables =
+            game::ReadLevelTables(game::BuiltinFirstLevelsCsv(), "assets/levels/first_levels.csv",
+                                  game::BuiltinRandomLevelsCsv(), "assets/levels/random_levels.csv",
+                                  game::SceneDesign::maxValueCols);
         const std::string source = Source(game::PackLevelTables(tables));
         std::FILE* out = std::fopen(argv[1], "wb");
         if (out == nullptr) {

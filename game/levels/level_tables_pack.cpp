@@ -25,7 +25,9 @@ public:
 
     std::size_t Count() {
         const std::int32_t n = Next();
-        if (n < 0) Fail("has the negative count " + std::to_string(n) + " at number " + std::to_string(at_ - 1));
+        if (n < 0)
+            Fail("has the negative count " + std::to_string(n) + " at number " +
+                 std::to_string(at_ - 1));
         // A count can never exceed the numbers left, which bounds what a bad run can allocate.
         if (static_cast<std::size_t>(n) > numbers_.size() - at_)
             Fail("counts " + std::to_string(n) + " at number " + std::to_string(at_ - 1) +

@@ -57,40 +57,59 @@ struct Spec {
 
 enum class Length { None, Char, Short, Long, LongLong, Max, Size, Difference };
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // A run of digits as a count; saturates rather than wraps, so "%99999999999d" asks for a width
 // too large to write, which the length check then refuses.
 std::size_t Digits(const char*& at) {
     std::size_t n = 0;
-    for (; IsDigit(*at); ++at) n = n > SIZE_MAX / 10 - 9 ? SIZE_MAX : n * 10 + static_cast<std::size_t>(*at - '0');
+    for (; IsDigit(*at); ++at)
+        n = n > SIZE_MAX / 10 - 9 ? SIZE_MAX : n * 10 + static_cast<std::size_t>(*at - '0');
     return n;
 }
 
 std::uintmax_t UnsignedArg(Length length, std::va_list& args) {
     switch (length) {
-    case Length::Char: return static_cast<unsigned char>(va_arg(args, unsigned int));
-    case Length::Short: return static_cast<unsigned short>(va_arg(args, unsigned int));
-    case Length::Long: return va_arg(args, unsigned long);
-    case Length::LongLong: return va_arg(args, unsigned long long);
-    case Length::Max: return va_arg(args, std::uintmax_t);
-    case Length::Size: return va_arg(args, std::size_t);
-    case Length::Difference: return static_cast<std::uintmax_t>(va_arg(args, std::ptrdiff_t));
-    case Length::None: break;
+        case Length::Char:
+            return static_cast<unsigned char>(va_arg(args, unsigned int));
+        case Length::Short:
+            return static_cast<unsigned short>(va_arg(args, unsigned int));
+        case Length::Long:
+            return va_arg(args, unsigned long);
+        case Length::LongLong:
+            return va_arg(args, unsigned long long);
+        case Length::Max:
+            return va_arg(args, std::uintmax_t);
+        case Length::Size:
+            return va_arg(args, std::size_t);
+        case Length::Difference:
+            return static_cast<std::uintmax_t>(va_arg(args, std::ptrdiff_t));
+        case Length::None:
+            break;
     }
     return va_arg(args, unsigned int);
 }
 
 std::intmax_t SignedArg(Length length, std::va_list& args) {
     switch (length) {
-    case Length::Char: return static_cast<signed char>(va_arg(args, int));
-    case Length::Short: return static_cast<short>(va_arg(args, int));
-    case Length::Long: return va_arg(args, long);
-    case Length::LongLong: return va_arg(args, long long);
-    case Length::Max: return va_arg(args, std::intmax_t);
-    case Length::Size: return static_cast<std::intmax_t>(va_arg(args, std::size_t));
-    case Length::Difference: return va_arg(args, std::ptrdiff_t);
-    case Length::None: break;
+        case Length::Char:
+            return static_cast<signed char>(va_arg(args, int));
+        case Length::Short:
+            return static_cast<short>(va_arg(args, int));
+        case Length::Long:
+            return va_arg(args, long);
+        case Length::LongLong:
+            return va_arg(args, long long);
+        case Length::Max:
+            return va_arg(args, std::intmax_t);
+        case Length::Size:
+            return static_cast<std::intmax_t>(va_arg(args, std::size_t));
+        case Length::Difference:
+            return va_arg(args, std::ptrdiff_t);
+        case Length::None:
+            break;
     }
     return va_arg(args, int);
 }
@@ -117,9 +136,12 @@ void Integer(Sink& sink, Spec spec, char conversion, Length length, std::va_list
     if (isSigned) {
         const std::intmax_t v = SignedArg(length, args);
         magnitude = v < 0 ? 0 - static_cast<std::uintmax_t>(v) : static_cast<std::uintmax_t>(v);
-        if (v < 0) prefix[prefixLength++] = '-';
-        else if (spec.plus) prefix[prefixLength++] = '+';
-        else if (spec.space) prefix[prefixLength++] = ' ';
+        if (v < 0)
+            prefix[prefixLength++] = '-';
+        else if (spec.plus)
+            prefix[prefixLength++] = '+';
+        else if (spec.space)
+            prefix[prefixLength++] = ' ';
     } else {
         magnitude = UnsignedArg(length, args);
     }
@@ -137,7 +159,8 @@ void Integer(Sink& sink, Spec spec, char conversion, Length length, std::va_list
         spec.zero = false;
     }
     std::size_t zeros = least > bodyLength ? least - bodyLength : 0;
-    if (spec.alternate && base == 8 && zeros == 0 && (bodyLength == 0 || body[at] != '0')) zeros = 1;
+    if (spec.alternate && base == 8 && zeros == 0 && (bodyLength == 0 || body[at] != '0'))
+        zeros = 1;
     if (spec.alternate && base == 16 && magnitude != 0) {
         prefix[prefixLength++] = '0';
         prefix[prefixLength++] = conversion;
@@ -163,12 +186,18 @@ int FormatC(char* out, std::size_t size, const char* format, std::va_list given)
         ++at;
         Spec spec;
         for (;; ++at) {
-            if (*at == '-') spec.left = true;
-            else if (*at == '+') spec.plus = true;
-            else if (*at == ' ') spec.space = true;
-            else if (*at == '#') spec.alternate = true;
-            else if (*at == '0') spec.zero = true;
-            else break;
+            if (*at == '-')
+                spec.left = true;
+            else if (*at == '+')
+                spec.plus = true;
+            else if (*at == ' ')
+                spec.space = true;
+            else if (*at == '#')
+                spec.alternate = true;
+            else if (*at == '0')
+                spec.zero = true;
+            else
+                break;
         }
         if (*at == '*') {
             ++at;
@@ -191,53 +220,65 @@ int FormatC(char* out, std::size_t size, const char* format, std::va_list given)
             }
         }
         Length length = Length::None;
-        if (at[0] == 'h' && at[1] == 'h') length = Length::Char, at += 2;
-        else if (at[0] == 'h') length = Length::Short, ++at;
-        else if (at[0] == 'l' && at[1] == 'l') length = Length::LongLong, at += 2;
-        else if (at[0] == 'l') length = Length::Long, ++at;
-        else if (at[0] == 'j') length = Length::Max, ++at;
-        else if (at[0] == 'z') length = Length::Size, ++at;
-        else if (at[0] == 't') length = Length::Difference, ++at;
+        if (at[0] == 'h' && at[1] == 'h')
+            length = Length::Char, at += 2;
+        else if (at[0] == 'h')
+            length = Length::Short, ++at;
+        else if (at[0] == 'l' && at[1] == 'l')
+            length = Length::LongLong, at += 2;
+        else if (at[0] == 'l')
+            length = Length::Long, ++at;
+        else if (at[0] == 'j')
+            length = Length::Max, ++at;
+        else if (at[0] == 'z')
+            length = Length::Size, ++at;
+        else if (at[0] == 't')
+            length = Length::Difference, ++at;
         const char conversion = *at;
         if (conversion != '\0') ++at;
         if (spec.left) spec.zero = false;
         switch (conversion) {
-        case 'd': case 'i': case 'u': case 'o': case 'x': case 'X':
-            Integer(sink, spec, conversion, length, args);
-            break;
-        case 'c':
-            if (length != Length::None) {
+            case 'd':
+            case 'i':
+            case 'u':
+            case 'o':
+            case 'x':
+            case 'X':
+                Integer(sink, spec, conversion, length, args);
+                break;
+            case 'c':
+                if (length != Length::None) {
+                    refused = true;
+                    break;
+                }
+                {
+                    const char c = static_cast<char>(static_cast<unsigned char>(va_arg(args, int)));
+                    spec.zero = false;
+                    Field(sink, spec, nullptr, 0, 0, &c, 1);
+                }
+                break;
+            case 's':
+                if (length != Length::None) {
+                    refused = true;
+                    break;
+                }
+                {
+                    const char* text = va_arg(args, const char*);
+                    if (text == nullptr) text = "(null)";
+                    // A precision bounds what is read, not only what is written: the text need not
+                    // end within it.
+                    std::size_t n = 0;
+                    while ((!spec.precise || n < spec.precision) && text[n] != '\0') ++n;
+                    spec.zero = false;
+                    Field(sink, spec, nullptr, 0, 0, text, n);
+                }
+                break;
+            case '%':
+                sink.Put('%');
+                break;
+            default:
                 refused = true;
                 break;
-            }
-            {
-                const char c = static_cast<char>(static_cast<unsigned char>(va_arg(args, int)));
-                spec.zero = false;
-                Field(sink, spec, nullptr, 0, 0, &c, 1);
-            }
-            break;
-        case 's':
-            if (length != Length::None) {
-                refused = true;
-                break;
-            }
-            {
-                const char* text = va_arg(args, const char*);
-                if (text == nullptr) text = "(null)";
-                // A precision bounds what is read, not only what is written: the text need not
-                // end within it.
-                std::size_t n = 0;
-                while ((!spec.precise || n < spec.precision) && text[n] != '\0') ++n;
-                spec.zero = false;
-                Field(sink, spec, nullptr, 0, 0, text, n);
-            }
-            break;
-        case '%':
-            sink.Put('%');
-            break;
-        default:
-            refused = true;
-            break;
         }
     }
     va_end(args);

@@ -33,7 +33,8 @@ TEST(LevelTablesPack, EmptyBoxesAndEmptyTablesSurvive) {
     tables.first.firstLevelsDatas.push_back({0, 0, 0, {}});
     tables.random.randomlevelsDatas.push_back({2, 9, 11, 9});
     const auto packed = game::PackLevelTables(tables);
-    EXPECT_EQ(packed, (std::vector<std::int32_t>{2, 1, 2, 3, 2, 3, 3, 1, 2, 0, 0, 0, 0, 0, 1, 2, 9, 11, 9}));
+    EXPECT_EQ(packed, (std::vector<std::int32_t>{2, 1, 2, 3, 2, 3, 3, 1, 2, 0, 0, 0, 0, 0, 1, 2, 9,
+                                                 11, 9}));
     EXPECT_TRUE(game::UnpackLevelTables(packed) == tables);
 }
 
@@ -50,7 +51,8 @@ TEST(LevelTablesPack, EveryShortenedRunIsRefused) {
     const auto packed = game::PackLevelTables(Shipped());
     for (std::size_t n = 0; n < packed.size(); ++n) {
         SCOPED_TRACE(n);
-        ExpectRefused({packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(n)}, "packed level tables");
+        ExpectRefused({packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(n)},
+                      "packed level tables");
     }
 }
 

@@ -43,15 +43,15 @@ Written Theirs(std::size_t size, const char* format, ...) {
 #pragma GCC diagnostic pop
 
 // Every case at every buffer size from 0 to past its length.
-#define EXPECT_LIKE_LIBC(format, ...)                                                    \
-    do {                                                                                 \
-        const Written whole = Theirs(256, format, __VA_ARGS__);                          \
+#define EXPECT_LIKE_LIBC(format, ...)                                                           \
+    do {                                                                                        \
+        const Written whole = Theirs(256, format, __VA_ARGS__);                                 \
         for (std::size_t size = 0; size <= static_cast<std::size_t>(whole.count) + 1; ++size) { \
-            const Written ours = Ours(size, format, __VA_ARGS__);                        \
-            const Written theirs = Theirs(size, format, __VA_ARGS__);                    \
-            EXPECT_EQ(ours.count, theirs.count) << format << " size " << size;           \
-            EXPECT_EQ(ours.text, theirs.text) << format << " size " << size;             \
-        }                                                                                \
+            const Written ours = Ours(size, format, __VA_ARGS__);                               \
+            const Written theirs = Theirs(size, format, __VA_ARGS__);                           \
+            EXPECT_EQ(ours.count, theirs.count) << format << " size " << size;                  \
+            EXPECT_EQ(ours.text, theirs.text) << format << " size " << size;                    \
+        }                                                                                       \
     } while (false)
 
 TEST(CFormat, WholeNumbersAsTheCLibraryWritesThem) {
@@ -59,19 +59,23 @@ TEST(CFormat, WholeNumbersAsTheCLibraryWritesThem) {
     EXPECT_LIKE_LIBC("%d %d", INT_MIN, INT_MAX);
     EXPECT_LIKE_LIBC("%ld %lld %lu %llu", LONG_MIN, LLONG_MIN, ULONG_MAX, ULLONG_MAX);
     EXPECT_LIKE_LIBC("%hhd %hhu %hd %hu", 300, 300, 70000, 70000);
-    EXPECT_LIKE_LIBC("%jd %zu %td %zd", INTMAX_MIN, SIZE_MAX, PTRDIFF_MIN, static_cast<std::ptrdiff_t>(-3));
+    EXPECT_LIKE_LIBC("%jd %zu %td %zd", INTMAX_MIN, SIZE_MAX, PTRDIFF_MIN,
+                     static_cast<std::ptrdiff_t>(-3));
     EXPECT_LIKE_LIBC("%x %X %o %#x %#X %#o %#o", 0xbeefu, 0xbeefu, 8u, 0xbeefu, 0xbeefu, 8u, 0u);
     EXPECT_LIKE_LIBC("%#x|%#.0x|%#.0o|%.0d|%.0u|%5.0d|", 0u, 0u, 0u, 0, 0u, 0);
     EXPECT_LIKE_LIBC("%+d %+d % d % d %+ d", 5, -5, 5, -5, 5);
     EXPECT_LIKE_LIBC("[%8d][%-8d][%08d][%-08d][%+08d][% 08d]", -42, -42, -42, -42, 42, 42);
-    EXPECT_LIKE_LIBC("[%.5d][%8.5d][%-8.5d][%08.5d][%.5x][%#10.5x][%#010x]", -42, -42, -42, -42, 0xabu, 0xabu, 0xabu);
-    EXPECT_LIKE_LIBC("[%*d][%-*d][%*d][%.*d][%.*d][%*.*d]", 6, 1, 6, 1, -6, 1, 4, 7, -4, 7, 7, 3, 9);
+    EXPECT_LIKE_LIBC("[%.5d][%8.5d][%-8.5d][%08.5d][%.5x][%#10.5x][%#010x]", -42, -42, -42, -42,
+                     0xabu, 0xabu, 0xabu);
+    EXPECT_LIKE_LIBC("[%*d][%-*d][%*d][%.*d][%.*d][%*.*d]", 6, 1, 6, 1, -6, 1, 4, 7, -4, 7, 7, 3,
+                     9);
     EXPECT_LIKE_LIBC("\\u%04x\\u%04x <U+%.4X>", 0xd83du, 0xde00u, 0x1fu);
 }
 
 TEST(CFormat, CharactersStringsAndPercents) {
     EXPECT_LIKE_LIBC("%c%c%c|%3c|%-3c|", 'a', 0xe9, '0', 'b', 'c');
-    EXPECT_LIKE_LIBC("%s|%10s|%-10s|%.3s|%10.3s|%.0s|%.*s|", "mimlet", "mimlet", "mimlet", "mimlet", "mimlet", "x", 2, "mimlet");
+    EXPECT_LIKE_LIBC("%s|%10s|%-10s|%.3s|%10.3s|%.0s|%.*s|", "mimlet", "mimlet", "mimlet", "mimlet",
+                     "mimlet", "x", 2, "mimlet");
     EXPECT_LIKE_LIBC("unspecified %s error %d, %% done %5%", "generic", 22);
     EXPECT_LIKE_LIBC("%s", "");
     EXPECT_LIKE_LIBC("no conversions at all%s", "");
@@ -91,7 +95,8 @@ TEST(CFormat, ANullStringIsWrittenAsNull) {
 }
 
 TEST(CFormat, ConversionsItDoesNotKnowAreRefused) {
-    for (const char* format : {"ab%f", "ab%e", "ab%g", "ab%a", "ab%Lf", "ab%p", "ab%n", "ab%lc", "ab%ls", "ab%q", "ab%", "ab%5"}) {
+    for (const char* format : {"ab%f", "ab%e", "ab%g", "ab%a", "ab%Lf", "ab%p", "ab%n", "ab%lc",
+                               "ab%ls", "ab%q", "ab%", "ab%5"}) {
         errno = 0;
         const Written w = Ours(16, format, 1.5);
         EXPECT_EQ(w.count, -1) << format;
