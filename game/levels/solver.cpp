@@ -70,7 +70,7 @@ ColourCounts CountColours(const Code* c, int n) {
 }
 
 class Search {
-  public:
+public:
     Search(const Puzzle& puzzle, const SolveLimits& limits)
         : puzzle_(puzzle),
           limits_(limits),
@@ -158,7 +158,7 @@ class Search {
         return Finish(Solvability::Unsolvable);
     }
 
-  private:
+private:
     enum class Interned { New, Old, Full };
     using Bucket = std::vector<std::uint32_t>;
     using Layer = std::vector<Bucket>;  // by h

@@ -25,7 +25,7 @@ using ColourCounts = std::array<int, 16>;
 // moved piece alone, and by one at most, and a done box leaves the board with nothing counted
 // for it; so no move lowers the bound by more than one.
 class MoveBound {
-  public:
+public:
     // `need`: the done boxes still missing for the win; `pieces`: the pieces on the boxes not
     // done; both at the start of the search.
     MoveBound(int capacity, int need, int pieces);
@@ -35,7 +35,7 @@ class MoveBound {
     // The bound for the codes of the boxes not done, in any order; empty ones may be left out.
     int operator()(const Code* boxes, int n, const ColourCounts& counts) const;
 
-  private:
+private:
     int capacity_;
     int need_;
     int startPieces_;

@@ -26,13 +26,13 @@ const std::array<SolveTally, kSolvePurposes>& SolveTallies();
 // Solves made on this thread while one lives count under its purpose; the innermost scope
 // wins.
 class SolvePurposeScope {
-  public:
+public:
     explicit SolvePurposeScope(SolvePurpose purpose);
     ~SolvePurposeScope();
     SolvePurposeScope(const SolvePurposeScope&) = delete;
     SolvePurposeScope& operator=(const SolvePurposeScope&) = delete;
 
-  private:
+private:
     SolvePurpose outer_;
 };
 
