@@ -134,7 +134,7 @@ EMSCRIPTEN_KEEPALIVE void mimlet_quit() {
 EMSCRIPTEN_KEEPALIVE const char* mimlet_state() {
     if (g_game == nullptr || !g_game->engine) return "null";
     try {
-        g_game->lastReport = game::StateReport(*g_game->engine, game::ReportReads::Peek).dump();
+        g_game->lastReport = game::StateReportText(*g_game->engine, game::ReportReads::Peek);
     } catch (const std::exception& e) {
         g_game->lastReport = platform::Json{{"error", e.what()}}.dump();
     }
@@ -168,7 +168,7 @@ EMSCRIPTEN_KEEPALIVE int mimlet_button_point(const char* name, float* out) {
 EMSCRIPTEN_KEEPALIVE const char* mimlet_view() {
     if (!Running()) return "null";
     try {
-        g_game->lastView = web::AccessView(*g_game->engine).dump();
+        g_game->lastView = web::AccessView(*g_game->engine);
     } catch (const std::exception& e) {
         g_game->lastView = platform::Json{{"error", e.what()}}.dump();
     }

@@ -12,28 +12,36 @@
 #include "game/scene/state_report.hpp"
 #include "platform/draw/camera.hpp"
 #include "platform/draw/sprite.hpp"
+#include "platform/text/json_writer.hpp"
 #include "platform/ui/ui.hpp"
 
 namespace web {
 namespace {
 using platform::Json;
+using platform::JsonWriter;
 
 // A tenth of a pixel: steadier than the float, so that an unchanged screen reads the same.
 double Tenth(float v) { return std::round(static_cast<double>(v) * 10) / 10; }
 
-Json Rect(platform::Vector2 centre, platform::Vector2 size) {
-    return Json{{"x", Tenth(centre.x)}, {"y", Tenth(centre.y)}, {"w", Tenth(size.x)}, {"h", Tenth(size.y)}};
+void Rect(JsonWriter& w, platform::Vector2 centre, platform::Vector2 size) {
+    w.Key("x").Value(Tenth(centre.x));
+    w.Key("y").Value(Tenth(centre.y));
+    w.Key("w").Value(Tenth(size.x));
+    w.Key("h").Value(Tenth(size.y));
 }
 
 // The report's boxes (the ones the player sees, in board order) with the box picture's place
 // on the screen added to each.
-Json Boxes(const Json& reported, const game::GamePlayController& play, const platform::Camera* camera) {
-    Json boxes = Json::array();
+void Boxes(JsonWriter& w, const Json& reported, const game::GamePlayController& play,
+           const platform::Camera* camera) {
+    w.BeginArray();
     std::size_t i = 0;
     for (const auto& ref : play.GraphicController->Boxes) {
         if (!ref || !ref->gameObject().activeInHierarchy() || i >= reported.size()) continue;
         const auto& r = reported[i++];
-        Json entry{{"pieces", r["pieces"]}, {"done", r["done"]}};
+        w.BeginObject();
+        w.Key("pieces").Tree(r["pieces"]);
+        w.Key("done").Tree(r["done"]);
         const auto* sprite = ref->gameObject().GetComponent<platform::SpriteRenderer>();
         if (camera != nullptr && sprite != nullptr) {
             const platform::Vector3 p = ref->gameObject().position();
@@ -41,64 +49,67 @@ Json Boxes(const Json& reported, const game::GamePlayController& play, const pla
             const float hw = sprite->sprite.size.x * s.x / 2, hh = sprite->sprite.size.y * s.y / 2;
             const platform::Vector3 low = camera->WorldToScreenPoint({p.x - hw, p.y - hh, p.z});
             const platform::Vector3 high = camera->WorldToScreenPoint({p.x + hw, p.y + hh, p.z});
-            entry.update(Rect({(low.x + high.x) / 2, (low.y + high.y) / 2},
-                              {std::abs(high.x - low.x), std::abs(high.y - low.y)}));
+            Rect(w, {(low.x + high.x) / 2, (low.y + high.y) / 2},
+                 {std::abs(high.x - low.x), std::abs(high.y - low.y)});
         }
-        boxes.push_back(std::move(entry));
+        w.EndObject();
     }
-    return boxes;
+    w.EndArray();
 }
 
-// A widget: its rectangle on the stage, its object's name, the name of the object that holds
-// it (its panel), and its order.
-Json Widget(platform::Engine& engine, const platform::CanvasRect& r, const platform::GameObject& o, int order) {
+// A widget's rectangle on the stage, its object's name, the name of the object that holds it
+// (its panel), and its order; the caller ends the object after its own members.
+void Widget(JsonWriter& w, platform::Engine& engine, const platform::CanvasRect& r,
+            const platform::GameObject& o, int order) {
     const platform::Vector2 k = engine.ScreenPoint({1, 1});
-    Json entry = Rect(engine.ScreenPoint(r.center), {r.size.x * k.x, r.size.y * k.y});
-    entry["name"] = o.name();
-    entry["parent"] = o.parent() != nullptr ? o.parent()->name() : "";
-    entry["order"] = order;
-    return entry;
+    w.BeginObject();
+    Rect(w, engine.ScreenPoint(r.center), {r.size.x * k.x, r.size.y * k.y});
+    w.Key("name").Value(o.name());
+    w.Key("parent").Value(o.parent() != nullptr ? o.parent()->name() : "");
+    w.Key("order").Value(order);
 }
 
 // Every showing button (a panel's backing picture is one, with no handler) and every showing
 // text, in the order the scene made them.
-void Interface(Json& view, platform::Engine& engine) {
-    Json buttons = Json::array();
+void Interface(JsonWriter& w, platform::Engine& engine) {
+    w.Key("buttons").BeginArray();
     for (const platform::Button* b : engine.scene().FindObjectsOfType<platform::Button>()) {
-        Json entry = Widget(engine, b->rect, b->gameObject(), b->order);
+        Widget(w, engine, b->rect, b->gameObject(), b->order);
         const auto& bindings = b->onClick.bindings();
-        entry["handler"] = bindings.empty() ? "" : bindings.front().name;
-        buttons.push_back(std::move(entry));
+        w.Key("handler").Value(bindings.empty() ? std::string() : bindings.front().name);
+        w.EndObject();
     }
-    view["buttons"] = std::move(buttons);
-    Json texts = Json::array();
+    w.EndArray();
+    w.Key("texts").BeginArray();
     for (const platform::Text* t : engine.scene().FindObjectsOfType<platform::Text>()) {
         if (t->text.empty()) continue;
-        Json entry = Widget(engine, t->rect, t->gameObject(), t->order);
-        entry["text"] = t->text;
-        texts.push_back(std::move(entry));
+        Widget(w, engine, t->rect, t->gameObject(), t->order);
+        w.Key("text").Value(t->text);
+        w.EndObject();
     }
-    view["texts"] = std::move(texts);
+    w.EndArray();
 }
 }  // namespace
 
-platform::Json AccessView(platform::Engine& engine) {
+std::string AccessView(platform::Engine& engine) {
     // The game's own fields come from the state report, without its held log and events.
     const Json report = game::StateReport(engine, game::ReportReads::Skip);
-    Json view = Json::object();
+    JsonWriter w;
+    w.BeginObject();
     for (const char* key : {"level", "maxCols", "maxValueCols", "moves", "par", "stars", "hint",
                             "selected", "caption", "vibrate", "rewinds", "panels"})
-        if (report.contains(key)) view[key] = report[key];
-    if (report.contains("sound")) view["sound"] = report["sound"]["on"];
-    if (!view.contains("selected")) view["selected"] = nullptr;
-    Json skins = Json::array();
-    for (const auto skin : game::Mimlet::skinList) skins.push_back(std::string(skin));
-    view["skins"] = std::move(skins);
+        if (report.contains(key)) w.Key(key).Tree(report[key]);
+    if (report.contains("sound")) w.Key("sound").Tree(report["sound"]["on"]);
+    if (!report.contains("selected")) w.Key("selected").Null();
+    w.Key("skins").BeginArray();
+    for (const auto skin : game::Mimlet::skinList) w.Value(skin);
+    w.EndArray();
     game::GameController* gc = game::GameController::Ins.Get();
     if (gc != nullptr && gc->gamePlayController && report.contains("boxes"))
-        view["boxes"] = Boxes(report["boxes"], *gc->gamePlayController, engine.mainCamera());
-    Interface(view, engine);
-    return view;
+        Boxes(w.Key("boxes"), report["boxes"], *gc->gamePlayController, engine.mainCamera());
+    Interface(w, engine);
+    w.EndObject();
+    return w.Text();
 }
 
 }  // namespace web

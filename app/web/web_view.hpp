@@ -1,8 +1,9 @@
 // What the page's accessible mirror and focus ring need of the running game, cheap enough to read every frame.
 #pragma once
 
+#include <string>
+
 #include "platform/core/engine.hpp"
-#include "platform/text/json.hpp"
 
 namespace web {
 
@@ -11,7 +12,7 @@ namespace web {
 // report's board, panel and HUD fields under the report's names, read without the held log and
 // events, plus where each box and showing button stands and the texts that show. Positions are
 // stage pixels of the 1080×1920 design, origin bottom-left: x, y the centre, w, h the size.
-// Changes nothing.
-platform::Json AccessView(platform::Engine& engine);
+// Changes nothing. JSON text, written without building a tree.
+std::string AccessView(platform::Engine& engine);
 
 }  // namespace web

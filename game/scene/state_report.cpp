@@ -19,12 +19,14 @@
 #include "platform/store/store.hpp"
 #include "platform/draw/camera.hpp"
 #include "platform/core/log.hpp"
+#include "platform/text/json_writer.hpp"
 #include "platform/ui/ui.hpp"
 #include "toolkit/game_helper.hpp"
 
 namespace game {
 namespace {
 using platform::Json;
+using platform::JsonWriter;
 
 // World coordinates are floats; five decimals say all they hold without the noise of widening.
 double Rounded(float v) { return std::round(static_cast<double>(v) * 1e5) / 1e5; }
@@ -38,18 +40,22 @@ std::vector<const Box*> BoxesOnBoard(const GamePlayController& play) {
     return on;
 }
 
-Json Boxes(const GamePlayController& play) {
-    Json boxes = Json::array();
+void Boxes(JsonWriter& w, const GamePlayController& play) {
+    w.BeginArray();
     for (const Box* on : BoxesOnBoard(play)) {
         const Box& box = *on;
-        Json pieces = Json::array();
-        for (const auto& piece : box.Mimlets().BottomUp()) pieces.push_back(piece ? piece->id : -1);
+        w.BeginObject();
+        w.Key("pieces").BeginArray();
+        for (const auto& piece : box.Mimlets().BottomUp()) w.Value(piece ? piece->id : -1);
+        w.EndArray();
         const platform::Vector3 p = box.gameObject().position();
-        bool done = false;
-        if (box.playController()) done = box.isDoneBox();
-        boxes.push_back(Json{{"pieces", pieces}, {"x", Rounded(p.x)}, {"y", Rounded(p.y)}, {"z", Rounded(p.z)}, {"done", done}});
+        w.Key("x").Value(Rounded(p.x));
+        w.Key("y").Value(Rounded(p.y));
+        w.Key("z").Value(Rounded(p.z));
+        w.Key("done").Value(box.playController() && box.isDoneBox());
+        w.EndObject();
     }
-    return boxes;
+    w.EndArray();
 }
 }  // namespace
 
@@ -78,139 +84,187 @@ std::pair<int, int> BoxAndSlot(const GamePlayController* play, const platform::T
 }
 
 template <class Events>
-Json EventsJson(const Events& held, const GamePlayController* play, const GUIManager* gui) {
-    Json events = Json::array();
+void EventsJson(JsonWriter& w, const Events& held, const GamePlayController* play,
+                const GUIManager* gui) {
+    w.BeginArray();
     for (const auto& e : held) {
-        Json j;
+        w.BeginObject();
         switch (e.kind) {
             case platform::TraceKind::Sound: {
                 int index = -1;
                 if (gui != nullptr)
                     for (std::size_t i = 0; i < gui->soundList.size(); ++i)
                         if (gui->soundList[i].name == e.name) index = static_cast<int>(i);
-                j = Json{{"type", "sound"}, {"index", index}, {"volume", e.volume}};
+                w.Key("type").Value("sound");
+                w.Key("index").Value(index);
+                w.Key("volume").Value(e.volume);
                 break;
             }
-            case platform::TraceKind::Vibration: j = Json{{"type", "vibrate"}}; break;
-            case platform::TraceKind::OpenAddress: j = Json{{"type", "open"}, {"address", e.name}}; break;
+            case platform::TraceKind::Vibration:
+                w.Key("type").Value("vibrate");
+                break;
+            case platform::TraceKind::OpenAddress:
+                w.Key("type").Value("open");
+                w.Key("address").Value(e.name);
+                break;
             case platform::TraceKind::Animation: {
                 const auto [b, slot] = BoxAndSlot(play, e);
-                j = Json{{"type", "animation"}, {"box", b}, {"slot", slot}, {"name", e.name}};
+                w.Key("type").Value("animation");
+                w.Key("box").Value(b);
+                w.Key("slot").Value(slot);
+                w.Key("name").Value(e.name);
                 break;
             }
-            case platform::TraceKind::Particles: {
-                j = Json{{"type", "particles"}, {"box", BoxAndSlot(play, e).first}};
+            case platform::TraceKind::Particles:
+                w.Key("type").Value("particles");
+                w.Key("box").Value(BoxAndSlot(play, e).first);
                 break;
-            }
-            case platform::TraceKind::Clip: {
-                j = Json{{"type", "wrong"}, {"box", BoxAndSlot(play, e).first}};
+            case platform::TraceKind::Clip:
+                w.Key("type").Value("wrong");
+                w.Key("box").Value(BoxAndSlot(play, e).first);
                 break;
-            }
         }
-        j["time"] = std::round(e.time * 1e6) / 1e6;
-        events.push_back(std::move(j));
+        w.Key("time").Value(std::round(e.time * 1e6) / 1e6);
+        w.EndObject();
     }
-    return events;
+    w.EndArray();
 }
 
-Json Events(platform::Engine& engine, const GamePlayController* play, const GUIManager* gui,
-            ReportReads reads) {
-    if (reads == ReportReads::Peek) return EventsJson(engine.trace().Held(), play, gui);
-    return EventsJson(engine.trace().Take(), play, gui);
+void Events(JsonWriter& w, platform::Engine& engine, const GamePlayController* play,
+            const GUIManager* gui, ReportReads reads) {
+    if (reads == ReportReads::Peek) EventsJson(w, engine.trace().Held(), play, gui);
+    else EventsJson(w, engine.trace().Take(), play, gui);
 }
 
-void AddInterface(Json& state, platform::Engine& engine, const GamePlayController* play,
+void AddInterface(JsonWriter& w, platform::Engine& engine, const GamePlayController* play,
                   ReportReads reads) {
     GUIManager* gui = GUIManager::ExistingInstance();
     RatingReviewManager* rating = RatingReviewManager::ExistingInstance();
     GameManager* gm = GameManager::ExistingInstance();
     GameController* gc = GameController::Ins.Get();
     if (gui != nullptr) {
-        state["caption"] = gui->levelText ? gui->levelText->text : "";
-        state["rewindText"] = gui->rewindText ? gui->rewindText->text : "";
-        Json volumes = Json::array();
-        for (const auto& s : gui->allSound) volumes.push_back(s ? s->volume : 0.0f);
-        state["sound"] = Json{{"on", gui->isSoundTurnOn}, {"volumes", volumes}};
-        state["vibrate"] = gui->canVibrate;
-        state["icons"] = Json{{"sound", gui->soundImg ? gui->soundImg->sprite.name : ""},
-                              {"vibrate", gui->vibrateImg ? gui->vibrateImg->sprite.name : ""}};
+        w.Key("caption").Value(gui->levelText ? gui->levelText->text : "");
+        w.Key("rewindText").Value(gui->rewindText ? gui->rewindText->text : "");
+        w.Key("sound").BeginObject();
+        w.Key("on").Value(gui->isSoundTurnOn);
+        w.Key("volumes").BeginArray();
+        for (const auto& s : gui->allSound) w.Value(s ? s->volume : 0.0f);
+        w.EndArray();
+        w.EndObject();
+        w.Key("vibrate").Value(gui->canVibrate);
+        w.Key("icons").BeginObject();
+        w.Key("sound").Value(gui->soundImg ? gui->soundImg->sprite.name : "");
+        w.Key("vibrate").Value(gui->vibrateImg ? gui->vibrateImg->sprite.name : "");
+        w.EndObject();
     }
-    if (gm != nullptr) state["rewinds"] = engine.store().GetInt(keys::Rewind, keys::kDefaultRewinds);
-    state["panels"] = Json{{"menu", gui != nullptr && Active(gui->menuPanel)},
-                           {"winning", gui != nullptr && Active(gui->winningCanvasPanel)},
-                           {"video", gui != nullptr && Active(gui->videoGO)},
-                           {"rating", rating != nullptr && Active(rating->ratingReviewPanel)},
-                           {"sorry", rating != nullptr && Active(rating->sorryReviewPanel)},
-                           {"stuck", gui != nullptr && Active(gui->stuckBanner)}};
+    if (gm != nullptr)
+        w.Key("rewinds").Value(engine.store().GetInt(keys::Rewind, keys::kDefaultRewinds));
+    w.Key("panels").BeginObject();
+    w.Key("menu").Value(gui != nullptr && Active(gui->menuPanel));
+    w.Key("winning").Value(gui != nullptr && Active(gui->winningCanvasPanel));
+    w.Key("video").Value(gui != nullptr && Active(gui->videoGO));
+    w.Key("rating").Value(rating != nullptr && Active(rating->ratingReviewPanel));
+    w.Key("sorry").Value(rating != nullptr && Active(rating->sorryReviewPanel));
+    w.Key("stuck").Value(gui != nullptr && Active(gui->stuckBanner));
+    w.EndObject();
+    w.Key("hand").BeginObject();
     if (gc != nullptr && gc->tutorialHand) {
         const platform::Vector3 p = gc->tutorialHand->position();
-        state["hand"] = Json{{"exists", true}, {"x", Rounded(p.x)}, {"y", Rounded(p.y)}};
+        w.Key("exists").Value(true);
+        w.Key("x").Value(Rounded(p.x));
+        w.Key("y").Value(Rounded(p.y));
     } else {
-        state["hand"] = Json{{"exists", false}};
+        w.Key("exists").Value(false);
     }
-    Json selected = nullptr;
+    w.EndObject();
+    std::optional<int> selected;
     if (play != nullptr && play->currentBox) {
         const auto& boxes = play->GraphicController->Boxes;
         for (std::size_t b = 0; b < boxes.size(); ++b)
             if (boxes[b] == play->currentBox) selected = static_cast<int>(b);
     }
-    state["selected"] = selected;
-    if (reads != ReportReads::Skip) state["events"] = Events(engine, play, gui, reads);
+    w.Key("selected").Value(selected);
+    if (reads != ReportReads::Skip) Events(w.Key("events"), engine, play, gui, reads);
 }
 }  // namespace
 
-platform::Json StateReport(platform::Engine& engine, ReportReads reads) {
-    Json state = Json::object();
+std::string StateReportText(platform::Engine& engine, ReportReads reads) {
+    JsonWriter w;
+    w.BeginObject();
     GameManager* gm = GameManager::ExistingInstance();
     GameController* gc = GameController::Ins.Get();
     GamePlayController* play = gc != nullptr ? gc->gamePlayController.Get() : nullptr;
-    state["level"] = gm != nullptr ? Json(gm->currentLevel) : Json(nullptr);
+    w.Key("level").Value(gm != nullptr ? std::optional<int>(gm->currentLevel) : std::nullopt);
     if (play != nullptr) {
-        state["numberCols"] = play->numberCols;
-        state["maxCols"] = play->maxCols;
-        state["maxValueCols"] = play->maxValueCols;
-        state["numberColors"] = play->numberColors;
-        state["numberRows"] = play->numberRows;
-        state["maxBoxPerRow"] = play->maxBoxPerRow;
-        state["boxes"] = Boxes(*play);
+        w.Key("numberCols").Value(play->numberCols);
+        w.Key("maxCols").Value(play->maxCols);
+        w.Key("maxValueCols").Value(play->maxValueCols);
+        w.Key("numberColors").Value(play->numberColors);
+        w.Key("numberRows").Value(play->numberRows);
+        w.Key("maxBoxPerRow").Value(play->maxBoxPerRow);
+        Boxes(w.Key("boxes"), *play);
         const GraphicController& g = *play->GraphicController;
-        state["background"] = g.background && !g.backgroundList.empty() &&
-                                      g.background->sprite == g.backgroundList.back()
-                                  ? 1
-                                  : 0;
+        w.Key("background").Value(g.background && !g.backgroundList.empty() &&
+                                          g.background->sprite == g.backgroundList.back()
+                                      ? 1
+                                      : 0);
         if (engine.mainCamera() != nullptr) {
             const BoardEdges e = DataController::Edges();
-            state["edges"] = Json{{"L", Rounded(e.L)}, {"W", Rounded(e.W)}, {"Z", Rounded(e.Z)}};
+            w.Key("edges").BeginObject();
+            w.Key("L").Value(Rounded(e.L));
+            w.Key("W").Value(Rounded(e.W));
+            w.Key("Z").Value(Rounded(e.Z));
+            w.EndObject();
         }
-        state["anchors"] = Json{{"posRow1", Rounded(g.posRow1->position().y)},
-                                {"posRow1_2", Rounded(g.posRow1_2->position().y)},
-                                {"posRow2_2", Rounded(g.posRow2_2->position().y)}};
-        state["history"] = play->movementSaveStack.Count();
-        state["isPeeking"] = play->IsPeeking();
-        state["randomList"] = play->DataController->randomList;
+        w.Key("anchors").BeginObject();
+        w.Key("posRow1").Value(Rounded(g.posRow1->position().y));
+        w.Key("posRow1_2").Value(Rounded(g.posRow1_2->position().y));
+        w.Key("posRow2_2").Value(Rounded(g.posRow2_2->position().y));
+        w.EndObject();
+        w.Key("history").Value(play->movementSaveStack.Count());
+        w.Key("isPeeking").Value(play->IsPeeking());
+        w.Key("randomList").BeginArray();
+        for (const int id : play->DataController->randomList) w.Value(id);
+        w.EndArray();
         const DataController& data = *play->DataController;
-        state["moves"] = play->movesMade;
-        state["par"] = data.par ? Json(*data.par) : Json(nullptr);
-        state["stars"] = play->lastStars;
-        state["redeals"] = data.redeals;
+        w.Key("moves").Value(play->movesMade);
+        w.Key("par").Value(data.par);
+        w.Key("stars").Value(play->lastStars);
+        w.Key("redeals").Value(data.redeals);
         const PlayCoach* coach = play->coach.Get();
         const auto hint = coach != nullptr ? coach->hint() : std::nullopt;
-        state["hint"] = hint ? Json{{"from", hint->from}, {"to", hint->to}} : Json(nullptr);
-        const auto winnable = coach != nullptr ? coach->winnable() : std::nullopt;
-        state["winnable"] = winnable ? Json(*winnable) : Json(nullptr);
+        if (hint) {
+            w.Key("hint").BeginObject();
+            w.Key("from").Value(hint->from);
+            w.Key("to").Value(hint->to);
+            w.EndObject();
+        } else {
+            w.Key("hint").Null();
+        }
+        w.Key("winnable").Value(coach != nullptr ? coach->winnable() : std::nullopt);
     }
-    state["isAddBox"] = gm != nullptr && gm->isAddBox;
-    AddInterface(state, engine, play, reads);
-    state["isTutorialLevel"] = gc != nullptr && gc->isTutorialLevel;
+    w.Key("isAddBox").Value(gm != nullptr && gm->isAddBox);
+    AddInterface(w, engine, play, reads);
+    w.Key("isTutorialLevel").Value(gc != nullptr && gc->isTutorialLevel);
     if (reads != ReportReads::Skip) {
-        Json log = Json::array();
-        const auto entries = reads == ReportReads::Peek ? platform::Log::Entries() : platform::Log::Take();
-        for (const auto& entry : entries)
-            log.push_back(Json{{"kind", platform::ToString(entry.kind)}, {"text", entry.text}});
-        state["log"] = log;
+        const auto entries =
+            reads == ReportReads::Peek ? platform::Log::Entries() : platform::Log::Take();
+        w.Key("log").BeginArray();
+        for (const auto& entry : entries) {
+            w.BeginObject();
+            w.Key("kind").Value(platform::ToString(entry.kind));
+            w.Key("text").Value(entry.text);
+            w.EndObject();
+        }
+        w.EndArray();
     }
-    state["time"] = engine.time().time;
-    return state;
+    w.Key("time").Value(engine.time().time);
+    w.EndObject();
+    return w.Text();
+}
+
+platform::Json StateReport(platform::Engine& engine, ReportReads reads) {
+    return Json::parse(StateReportText(engine, reads));
 }
 
 std::optional<platform::Vector2> BoxScreenPoint(platform::Engine& engine, int i) {

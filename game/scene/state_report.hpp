@@ -18,6 +18,11 @@ namespace game {
 enum class ReportReads { Take, Peek, Skip };
 
 // Reads the running scene; changes nothing except, with Take, taking the entries it reports.
+// Written as text as it is read: building a JSON tree member by member was the larger code in
+// the browser's download, and the browser only hands the text on.
+std::string StateReportText(platform::Engine& engine, ReportReads reads = ReportReads::Take);
+
+// The same report read back into a tree, for callers that look inside it.
 platform::Json StateReport(platform::Engine& engine, ReportReads reads = ReportReads::Take);
 
 // The screen point (pixels, origin bottom-left) of box i's centre, or nullopt when there is none.
