@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -21,7 +22,9 @@ std::string ToJson(const T& record) {
 template <class T>
 T FromJson(const std::string& text) {
     T record{};
-    from_json(Json::parse(text), record);
+    // Through a view, as every parse in the engine reads: one parser compiled, not one per kind
+    // of text.
+    from_json(Json::parse(std::string_view(text)), record);
     return record;
 }
 
