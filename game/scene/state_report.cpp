@@ -266,7 +266,7 @@ std::string StateReportText(platform::Engine& engine, ReportReads reads) {
 platform::Json StateReport(platform::Engine& engine, ReportReads reads) {
     // Read through a view, as the store reads its document: one parser in the engine, not two.
     const std::string text = StateReportText(engine, reads);
-    return Json::parse(std::string_view(text));
+    return platform::ParseJson(text);
 }
 
 std::optional<platform::Vector2> BoxScreenPoint(platform::Engine& engine, int i) {

@@ -49,7 +49,7 @@ Json HeadVersion(std::string_view bytes) {
     if (end == 0 || end == std::string_view::npos || (bytes[end] != ',' && bytes[end] != '}')) {
         return Json();
     }
-    return Json::parse(bytes.substr(0, end), nullptr, /*allow_exceptions=*/false);
+    return ParseJson(bytes.substr(0, end), false);
 }
 
 void SearchEntries(std::string_view bytes, StoreDocument& document) {
@@ -64,7 +64,7 @@ void SearchEntries(std::string_view bytes, StoreDocument& document) {
         const std::size_t end = EntryEnd(span);
         Json entry = end == std::string_view::npos
                          ? Json(Json::value_t::discarded)
-                         : Json::parse(span.substr(0, end), nullptr, /*allow_exceptions=*/false);
+                         : ParseJson(span.substr(0, end), false);
         if (entry.is_object()) {
             document.entries.push_back(std::move(entry));
         } else {
@@ -89,7 +89,7 @@ std::string WriteStoreDocument(const std::vector<Json>& entries) {
 
 StoreDocument ReadStoreDocument(std::string_view bytes) {
     StoreDocument document;
-    const Json whole = Json::parse(bytes, nullptr, /*allow_exceptions=*/false);
+    const Json whole = ParseJson(bytes, false);
     Json version = HeadVersion(bytes);
     if (whole.is_object() && whole.value("format", Json()) == kFormat) {
         version = whole.value("version", Json());
