@@ -49,7 +49,7 @@ Json HeadVersion(std::string_view bytes) {
     if (end == 0 || end == std::string_view::npos || (bytes[end] != ',' && bytes[end] != '}')) {
         return Json();
     }
-    return ParseJson(bytes.substr(0, end), false);
+    return ParseJson(bytes.substr(0, end), /*allowExceptions=*/false);
 }
 
 void SearchEntries(std::string_view bytes, StoreDocument& document) {
@@ -64,7 +64,7 @@ void SearchEntries(std::string_view bytes, StoreDocument& document) {
         const std::size_t end = EntryEnd(span);
         Json entry = end == std::string_view::npos
                          ? Json(Json::value_t::discarded)
-                         : ParseJson(span.substr(0, end), false);
+                         : ParseJson(span.substr(0, end), /*allowExceptions=*/false);
         if (entry.is_object()) {
             document.entries.push_back(std::move(entry));
         } else {
@@ -89,7 +89,7 @@ std::string WriteStoreDocument(const std::vector<Json>& entries) {
 
 StoreDocument ReadStoreDocument(std::string_view bytes) {
     StoreDocument document;
-    const Json whole = ParseJson(bytes, false);
+    const Json whole = ParseJson(bytes, /*allowExceptions=*/false);
     Json version = HeadVersion(bytes);
     if (whole.is_object() && whole.value("format", Json()) == kFormat) {
         version = whole.value("version", Json());
