@@ -34,34 +34,25 @@ private:
     std::size_t size_, at_ = 0;
 };
 
-int Ours(char* out, std::size_t size, const char* format, ...) {
-    std::va_list args;
-    va_start(args, format);
-    const int n = platform::FormatC(out, size, format, args);
-    va_end(args);
-    return n;
-}
+using Formatter = int (*)(char*, std::size_t, const char*, std::va_list);
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-int Theirs(char* out, std::size_t size, const char* format, ...) {
+int Call(Formatter formatter, char* out, std::size_t size, const char* format, ...) {
     std::va_list args;
     va_start(args, format);
-    const int n = std::vsnprintf(out, size, format, args);
+    const int n = formatter(out, size, format, args);
     va_end(args);
     return n;
 }
-#pragma GCC diagnostic pop
 
 template <class... A>
 void Compare(const std::string& format, A... args) {
     std::vector<char> whole(4096);
-    const int length = Theirs(whole.data(), whole.size(), format.c_str(), args...);
+    const int length = Call(std::vsnprintf, whole.data(), whole.size(), format.c_str(), args...);
     if (length < 0 || length >= static_cast<int>(whole.size())) return;
     for (std::size_t size = 0; size <= static_cast<std::size_t>(length) + 1; ++size) {
         std::vector<char> a(size + 2, '#'), b(size + 2, '#');
-        Check(Ours(a.data(), size, format.c_str(), args...) ==
-              Theirs(b.data(), size, format.c_str(), args...));
+        Check(Call(platform::FormatC, a.data(), size, format.c_str(), args...) ==
+              Call(std::vsnprintf, b.data(), size, format.c_str(), args...));
         Check(a == b);
     }
 }

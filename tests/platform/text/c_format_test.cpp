@@ -19,28 +19,27 @@ struct Written {
     std::string text;
 };
 
-// Both formatters into a buffer of `size`, which is filled with '#' first, so that a write past
-// the NUL shows.
-Written Ours(std::size_t size, const char* format, ...) {
+using Formatter = int (*)(char*, std::size_t, const char*, std::va_list);
+
+// A formatter into a buffer of `size`, which is filled with '#' first, so that a write past the
+// NUL shows.
+Written Into(Formatter formatter, std::size_t size, const char* format, ...) {
     std::vector<char> buffer(size + 4, '#');
     std::va_list args;
     va_start(args, format);
-    const int n = platform::FormatC(buffer.data(), size, format, args);
+    const int n = formatter(buffer.data(), size, format, args);
     va_end(args);
     return {n, std::string(buffer.data(), buffer.size())};
 }
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-Written Theirs(std::size_t size, const char* format, ...) {
-    std::vector<char> buffer(size + 4, '#');
-    std::va_list args;
-    va_start(args, format);
-    const int n = std::vsnprintf(buffer.data(), size, format, args);
-    va_end(args);
-    return {n, std::string(buffer.data(), buffer.size())};
+template <class... A>
+Written Ours(std::size_t size, const char* format, A... args) {
+    return Into(platform::FormatC, size, format, args...);
 }
-#pragma GCC diagnostic pop
+template <class... A>
+Written Theirs(std::size_t size, const char* format, A... args) {
+    return Into(std::vsnprintf, size, format, args...);
+}
 
 // Every case at every buffer size from 0 to past its length.
 #define EXPECT_LIKE_LIBC(format, ...)                                                           \
