@@ -100,54 +100,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         "<" + spec + (conversion == 'c' || conversion == 's' ? "" : lengths[lengthIndex]) +
         conversion + ">";
     const bool isSigned = conversion == 'd' || conversion == 'i';
+    const auto run = [&](auto value) {
+        WithStars(format, starWidth, starPrecision, width, precision, value);
+    };
+    // A whole number of the length's type, signed or not as the conversion reads it.
+    const auto whole = [&](auto signedKind, auto unsignedKind) {
+        if (isSigned)
+            run(static_cast<decltype(signedKind)>(wide));
+        else
+            run(static_cast<decltype(unsignedKind)>(wide));
+    };
     if (conversion == 's') {
-        WithStars(format, starWidth, starPrecision, width, precision, text.c_str());
+        run(text.c_str());
     } else if (conversion == 'c') {
-        WithStars(format, starWidth, starPrecision, width, precision,
-                  static_cast<int>(wide & 0xff));
+        run(static_cast<int>(wide & 0xff));
     } else {
         switch (lengthIndex) {
-            case 0:
+            case 0:  // none, hh and h: passed as int, as arguments are promoted
             case 1:
             case 2:
-                if (isSigned)
-                    WithStars(format, starWidth, starPrecision, width, precision,
-                              static_cast<int>(wide));
-                else
-                    WithStars(format, starWidth, starPrecision, width, precision,
-                              static_cast<unsigned>(wide));
+                whole(0, 0u);
                 break;
             case 3:
-                if (isSigned)
-                    WithStars(format, starWidth, starPrecision, width, precision,
-                              static_cast<long>(wide));
-                else
-                    WithStars(format, starWidth, starPrecision, width, precision,
-                              static_cast<unsigned long>(wide));
+                whole(0L, 0UL);
                 break;
             case 4:
-                if (isSigned)
-                    WithStars(format, starWidth, starPrecision, width, precision,
-                              static_cast<long long>(wide));
-                else
-                    WithStars(format, starWidth, starPrecision, width, precision,
-                              static_cast<unsigned long long>(wide));
+                whole(0LL, 0ULL);
                 break;
             case 5:
-                if (isSigned)
-                    WithStars(format, starWidth, starPrecision, width, precision,
-                              static_cast<std::intmax_t>(wide));
-                else
-                    WithStars(format, starWidth, starPrecision, width, precision,
-                              static_cast<std::uintmax_t>(wide));
+                whole(std::intmax_t{}, std::uintmax_t{});
                 break;
             default:  // z and t: size_t and ptrdiff_t, the same width on the hosts this runs on
-                if (isSigned)
-                    WithStars(format, starWidth, starPrecision, width, precision,
-                              static_cast<std::ptrdiff_t>(wide));
-                else
-                    WithStars(format, starWidth, starPrecision, width, precision,
-                              static_cast<std::size_t>(wide));
+                whole(std::ptrdiff_t{}, std::size_t{});
                 break;
         }
     }
