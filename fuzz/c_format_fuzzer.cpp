@@ -75,29 +75,29 @@ void WithStars(const std::string& format, bool starWidth, bool starPrecision, in
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Input in(data, size);
     const std::uint8_t shape = in.Byte(), flags = in.Byte(), numbers = in.Byte();
-    std::string spec = "%";
+    std::string directive = "%";
     for (int i = 0; i < 5; ++i)
-        if (flags & (1 << i)) spec += "-+ #0"[i];
+        if (flags & (1 << i)) directive += "-+ #0"[i];
     const bool starWidth = (shape & 0x80) != 0, starPrecision = (shape & 0x40) != 0;
     const int width = static_cast<int>(in.Byte() % 40) - 8,
               precision = static_cast<int>(in.Byte() % 40) - 8;
     if (starWidth)
-        spec += '*';
+        directive += '*';
     else if (numbers & 1)
-        spec += std::to_string(in.Byte() % 40);
+        directive += std::to_string(in.Byte() % 40);
     if (starPrecision)
-        spec += ".*";
+        directive += ".*";
     else if (numbers & 2)
-        spec += "." + std::to_string(in.Byte() % 40);
+        directive += "." + std::to_string(in.Byte() % 40);
     else if (numbers & 4)
-        spec += ".";
+        directive += ".";
     const char* lengths[] = {"", "hh", "h", "l", "ll", "j", "z", "t"};
     const int lengthIndex = (shape >> 3) & 7;
     const char conversion = "diuoxXcs"[shape & 7];
     const std::uint64_t wide = in.Wide();
     const std::string text = in.Rest();
     const std::string format =
-        "<" + spec + (conversion == 'c' || conversion == 's' ? "" : lengths[lengthIndex]) +
+        "<" + directive + (conversion == 'c' || conversion == 's' ? "" : lengths[lengthIndex]) +
         conversion + ">";
     const bool isSigned = conversion == 'd' || conversion == 'i';
     const auto run = [&](auto value) {

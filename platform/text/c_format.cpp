@@ -48,7 +48,7 @@ private:
     std::size_t length_ = 0;
 };
 
-struct Spec {
+struct Directive {
     bool left = false, plus = false, space = false, alternate = false, zero = false;
     std::size_t width = 0;
     bool precise = false;  // a precision is given
@@ -116,19 +116,19 @@ std::intmax_t SignedArg(Length length, std::va_list& args) {
 
 // The field: padding before it unless left-justified (zeros after the sign or prefix with the
 // 0 flag), the sign or prefix, the precision's zeros, the body, then padding when left-justified.
-void Field(Sink& sink, const Spec& spec, const char* prefix, std::size_t prefixLength,
+void Field(Sink& sink, const Directive& directive, const char* prefix, std::size_t prefixLength,
            std::size_t zeros, const char* body, std::size_t bodyLength) {
     const std::size_t content = prefixLength + zeros + bodyLength;
-    const std::size_t pad = spec.width > content ? spec.width - content : 0;
-    if (!spec.left && !spec.zero) sink.Repeat(' ', pad);
+    const std::size_t pad = directive.width > content ? directive.width - content : 0;
+    if (!directive.left && !directive.zero) sink.Repeat(' ', pad);
     sink.Put(prefix, prefixLength);
-    if (!spec.left && spec.zero) sink.Repeat('0', pad);
+    if (!directive.left && directive.zero) sink.Repeat('0', pad);
     sink.Repeat('0', zeros);
     sink.Put(body, bodyLength);
-    if (spec.left) sink.Repeat(' ', pad);
+    if (directive.left) sink.Repeat(' ', pad);
 }
 
-void Integer(Sink& sink, Spec spec, char conversion, Length length, std::va_list& args) {
+void Integer(Sink& sink, Directive directive, char conversion, Length length, std::va_list& args) {
     const bool isSigned = conversion == 'd' || conversion == 'i';
     std::uintmax_t magnitude = 0;
     char prefix[2];
@@ -138,9 +138,9 @@ void Integer(Sink& sink, Spec spec, char conversion, Length length, std::va_list
         magnitude = v < 0 ? 0 - static_cast<std::uintmax_t>(v) : static_cast<std::uintmax_t>(v);
         if (v < 0)
             prefix[prefixLength++] = '-';
-        else if (spec.plus)
+        else if (directive.plus)
             prefix[prefixLength++] = '+';
-        else if (spec.space)
+        else if (directive.space)
             prefix[prefixLength++] = ' ';
     } else {
         magnitude = UnsignedArg(length, args);
@@ -154,18 +154,18 @@ void Integer(Sink& sink, Spec spec, char conversion, Length length, std::va_list
     // A precision asks for that many digits at least, and turns the 0 flag off; zero itself
     // with precision 0 is written as no digits at all.
     std::size_t least = 1;
-    if (spec.precise) {
-        least = spec.precision;
-        spec.zero = false;
+    if (directive.precise) {
+        least = directive.precision;
+        directive.zero = false;
     }
     std::size_t zeros = least > bodyLength ? least - bodyLength : 0;
-    if (spec.alternate && base == 8 && zeros == 0 && (bodyLength == 0 || body[at] != '0'))
+    if (directive.alternate && base == 8 && zeros == 0 && (bodyLength == 0 || body[at] != '0'))
         zeros = 1;
-    if (spec.alternate && base == 16 && magnitude != 0) {
+    if (directive.alternate && base == 16 && magnitude != 0) {
         prefix[prefixLength++] = '0';
         prefix[prefixLength++] = conversion;
     }
-    Field(sink, spec, prefix, prefixLength, zeros, body + at, bodyLength);
+    Field(sink, directive, prefix, prefixLength, zeros, body + at, bodyLength);
 }
 
 }  // namespace
@@ -184,39 +184,39 @@ int FormatC(char* out, std::size_t size, const char* format, std::va_list given)
             continue;
         }
         ++at;
-        Spec spec;
+        Directive directive;
         for (;; ++at) {
             if (*at == '-')
-                spec.left = true;
+                directive.left = true;
             else if (*at == '+')
-                spec.plus = true;
+                directive.plus = true;
             else if (*at == ' ')
-                spec.space = true;
+                directive.space = true;
             else if (*at == '#')
-                spec.alternate = true;
+                directive.alternate = true;
             else if (*at == '0')
-                spec.zero = true;
+                directive.zero = true;
             else
                 break;
         }
         if (*at == '*') {
             ++at;
             const int w = va_arg(args, int);
-            if (w < 0) spec.left = true;
-            spec.width = static_cast<std::size_t>(w < 0 ? -static_cast<long long>(w) : w);
+            if (w < 0) directive.left = true;
+            directive.width = static_cast<std::size_t>(w < 0 ? -static_cast<long long>(w) : w);
         } else {
-            spec.width = Digits(at);
+            directive.width = Digits(at);
         }
         if (*at == '.') {
             ++at;
             if (*at == '*') {
                 ++at;
                 const int p = va_arg(args, int);
-                spec.precise = p >= 0;  // a negative one is as if none were given
-                spec.precision = p >= 0 ? static_cast<std::size_t>(p) : 0;
+                directive.precise = p >= 0;  // a negative one is as if none were given
+                directive.precision = p >= 0 ? static_cast<std::size_t>(p) : 0;
             } else {
-                spec.precise = true;
-                spec.precision = Digits(at);
+                directive.precise = true;
+                directive.precision = Digits(at);
             }
         }
         Length length = Length::None;
@@ -236,7 +236,7 @@ int FormatC(char* out, std::size_t size, const char* format, std::va_list given)
             length = Length::Difference, ++at;
         const char conversion = *at;
         if (conversion != '\0') ++at;
-        if (spec.left) spec.zero = false;
+        if (directive.left) directive.zero = false;
         switch (conversion) {
             case 'd':
             case 'i':
@@ -244,7 +244,7 @@ int FormatC(char* out, std::size_t size, const char* format, std::va_list given)
             case 'o':
             case 'x':
             case 'X':
-                Integer(sink, spec, conversion, length, args);
+                Integer(sink, directive, conversion, length, args);
                 break;
             case 'c':
                 if (length != Length::None) {
@@ -253,8 +253,8 @@ int FormatC(char* out, std::size_t size, const char* format, std::va_list given)
                 }
                 {
                     const char c = static_cast<char>(static_cast<unsigned char>(va_arg(args, int)));
-                    spec.zero = false;
-                    Field(sink, spec, nullptr, 0, 0, &c, 1);
+                    directive.zero = false;
+                    Field(sink, directive, nullptr, 0, 0, &c, 1);
                 }
                 break;
             case 's':
@@ -268,9 +268,9 @@ int FormatC(char* out, std::size_t size, const char* format, std::va_list given)
                     // A precision bounds what is read, not only what is written: the text need not
                     // end within it.
                     std::size_t n = 0;
-                    while ((!spec.precise || n < spec.precision) && text[n] != '\0') ++n;
-                    spec.zero = false;
-                    Field(sink, spec, nullptr, 0, 0, text, n);
+                    while ((!directive.precise || n < directive.precision) && text[n] != '\0') ++n;
+                    directive.zero = false;
+                    Field(sink, directive, nullptr, 0, 0, text, n);
                 }
                 break;
             case '%':

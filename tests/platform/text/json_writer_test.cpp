@@ -47,33 +47,30 @@ TEST(JsonWriter, ScalarsAreWrittenAsTheTreeWritesThem) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     JsonWriter w;
-    w.BeginArray();
-    w.Value(std::numeric_limits<std::int64_t>::min());
-    w.Value(std::numeric_limits<std::uint64_t>::max());
-    w.Value(std::size_t{7});
-    w.Value(-3);
-    for (double d : {1.0, -0.0, 0.1, 1e21, 1e-7, 123456.789, nan, inf, -inf}) w.Value(d);
-    w.Value(0.1f);
-    w.Value(std::optional<int>());
-    w.Value(std::optional<int>(4));
-    w.Value(std::optional<bool>(false));
-    w.Value(std::string("quote \" backslash \\ tab \t nul ") + '\0' + " \x1f é 猫");
-    w.Value(std::string_view("view"));
-    w.Tree(Json{{"k", {1, 2}}});
-    w.EndArray();
     Json tree = Json::array();
-    tree.push_back(std::numeric_limits<std::int64_t>::min());
-    tree.push_back(std::numeric_limits<std::uint64_t>::max());
-    tree.push_back(std::size_t{7});
-    tree.push_back(-3);
-    for (double d : {1.0, -0.0, 0.1, 1e21, 1e-7, 123456.789, nan, inf, -inf}) tree.push_back(d);
-    tree.push_back(0.1f);
+    const auto both = [&](const auto& value) {
+        w.Value(value);
+        tree.push_back(value);
+    };
+    w.BeginArray();
+    both(std::numeric_limits<std::int64_t>::min());
+    both(std::numeric_limits<std::uint64_t>::max());
+    both(std::size_t{7});
+    both(-3);
+    for (double d : {1.0, -0.0, 0.1, 1e21, 1e-7, 123456.789, nan, inf, -inf}) both(d);
+    both(0.1f);
+    both(std::string("quote \" backslash \\ tab \t nul ") + '\0' + " \x1f é 猫");
+    both(std::string_view("view"));
+    // An optional is null or its value, as the tree would hold it.
+    w.Value(std::optional<int>());
     tree.push_back(nullptr);
+    w.Value(std::optional<int>(4));
     tree.push_back(4);
+    w.Value(std::optional<bool>(false));
     tree.push_back(false);
-    tree.push_back(std::string("quote \" backslash \\ tab \t nul ") + '\0' + " \x1f é 猫");
-    tree.push_back("view");
+    w.Tree(Json{{"k", {1, 2}}});
     tree.push_back(Json{{"k", {1, 2}}});
+    w.EndArray();
     EXPECT_EQ(w.Text(), tree.dump());
 }
 
