@@ -6,6 +6,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import * as terser from 'terser';
+import { wasmFunctions } from './wasm_functions.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../..');
@@ -50,9 +51,41 @@ const minify = async (code, name) => {
 put('app.js', '// Mimlet Sort: the page side of the game, with its pictures.\n' +
   await minify('self.MIMLET_ART=' + JSON.stringify(art) + ';\n' + page, 'app.js') + '\n');
 
-for (const f of ['index.html', 'manifest.webmanifest']) copy(path.join(here, 'site', f), f);
+// The page without its comments and indentation (its texts have no runs of blanks to keep).
+put('index.html', fs.readFileSync(path.join(here, 'site/index.html'), 'utf8')
+  .replace(/<!--[\s\S]*?-->\n?/g, '').replace(/\/\*[\s\S]*?\*\//g, '').replace(/^\s+/gm, ''));
+copy(path.join(here, 'site/manifest.webmanifest'), 'manifest.webmanifest');
 put('mimlet.js', await minify(fs.readFileSync(path.join(engineDir, 'mimlet.js'), 'utf8'), 'mimlet.js') + '\n');
-copy(path.join(engineDir, 'mimlet.wasm'), 'mimlet.wasm');
+
+function customSection(name, payload) {
+  const uleb = (n) => { const out = []; do { out.push((n & 0x7f) | (n > 0x7f ? 0x80 : 0)); n >>>= 7; } while (n); return out; };
+  const body = Buffer.concat([Buffer.from(uleb(name.length)), Buffer.from(name), payload]);
+  return Buffer.concat([Buffer.from([0, ...uleb(body.length)]), body]);
+}
+
+// The engine in two parts: the first frame waits for the first only; the second, the functions
+// of deferred_functions.txt (chosen by tests/web/split_profile.mjs), is fetched after it. The
+// engine is linked with its function names for this; neither part keeps them.
+const engine = path.join(engineDir, 'mimlet.wasm');
+const present = new Map(wasmFunctions(engine).map((f) => [f.name, f.binaryen]));
+const listed = fs.readFileSync(path.join(here, 'deferred_functions.txt'), 'utf8').split('\n')
+  .filter((l) => l && !l.startsWith('#'));
+const deferred = listed.filter((name) => present.has(name)).map((name) => present.get(name));
+if (deferred.length) {
+  const names = path.join(outDir, 'deferred.txt');
+  fs.writeFileSync(names, deferred.join('\n') + '\n');
+  const parts = [path.join(outDir, 'mimlet.wasm'), path.join(outDir, 'mimlet.deferred.wasm')];
+  execFileSync('wasm-split', ['--split', '-all', `--split-funcs=@${names}`, engine, '-o1', parts[0], '-o2', parts[1]]);
+  fs.rmSync(names);
+  // Both parts carry the build they come from, and the page links only a matching pair.
+  const build = createHash('sha256').update(fs.readFileSync(parts[0])).update(fs.readFileSync(parts[1]))
+    .digest('hex').slice(0, 16);
+  for (const part of parts) fs.appendFileSync(part, customSection('mimlet.build', Buffer.from(build)));
+} else {
+  execFileSync('wasm-opt', ['-all', '--strip-debug', engine, '-o', path.join(outDir, 'mimlet.wasm')]);
+}
+console.log(`engine: ${deferred.length} of ${present.size} functions load after the first frame` +
+  (listed.length > deferred.length ? ` (${listed.length - deferred.length} listed are no longer in it)` : ''));
 
 // The install icons: the SVG, and PNGs for launchers that want bitmaps.
 const icon = path.join(root, 'assets/art/icon.svg');
@@ -69,12 +102,13 @@ execFileSync('pyftsubset', [FONT, '--unicodes=U+0020-007E,U+00A0,U+00B7,U+2019,U
 // The worker keeps every file above but the launcher's bitmaps (58 KB that play never needs:
 // the browser fetches them itself when the game is installed); its version is the hash of
 // every file, so any change makes a new one.
-const kept = ['index.html', 'app.js', 'mimlet.js', 'mimlet.wasm', 'font.woff2', 'manifest.webmanifest', 'icon.svg'];
+const kept = ['index.html', 'app.js', 'mimlet.js', 'mimlet.wasm', ...(deferred.length ? ['mimlet.deferred.wasm'] : []),
+  'font.woff2', 'manifest.webmanifest', 'icon.svg'];
 const files = [...kept, 'icon-192.png', 'icon-512.png'];
 const hash = createHash('sha256');
 for (const f of files) hash.update(f).update(fs.readFileSync(path.join(outDir, f)));
 const version = hash.digest('hex').slice(0, 16);
 const worker = fs.readFileSync(path.join(here, 'site/sw.js'), 'utf8')
   .replace('__VERSION__', version).replace('__FILES__', JSON.stringify(['./', ...kept]));
-put('sw.js', worker);
+put('sw.js', await minify(worker, 'sw.js') + '\n');
 console.log(`site ${version}: ${files.length + 1} files in ${outDir}`);

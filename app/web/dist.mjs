@@ -13,11 +13,12 @@ if (!siteDir || !outDir) {
 }
 
 // index.html and sw.js keep their names: the address and the worker's registration name them.
-// The icons' names are listed by the manifest; the engine, the page script, its glue and the
-// font are named only in files that are rewritten here.
-const HASHED = ['mimlet.wasm', 'font.woff2', 'mimlet.js', 'app.js'];
+// The icons' names are listed by the manifest; the engine's two parts, the page script, its glue
+// and the font are named only in files that are rewritten here.
+const DEFERRED = 'mimlet.deferred.wasm';  // not there when the build put the whole engine in one
+const HASHED = ['mimlet.wasm', DEFERRED, 'font.woff2', 'mimlet.js', 'app.js'];
 // Who names whom, in the order the renaming must go: a file's name is fixed once the names in it are.
-const REFERS = { 'app.js': ['mimlet.wasm', 'font.woff2'], 'mimlet.js': ['mimlet.wasm'],
+const REFERS = { 'app.js': ['mimlet.wasm', DEFERRED, 'font.woff2'], 'mimlet.js': ['mimlet.wasm'],
   'index.html': ['mimlet.js', 'app.js', 'font.woff2'], 'sw.js': HASHED };
 
 function files(dir, prefix = '') {
@@ -36,11 +37,14 @@ fs.mkdirSync(outDir, { recursive: true });
 const contents = new Map(files(siteDir).map((f) => [f, fs.readFileSync(path.join(siteDir, f))]));
 const names = new Map();
 for (const f of [...HASHED, 'index.html', 'sw.js']) {
-  if (!contents.has(f)) throw new Error(`${siteDir} has no ${f}: build the web site first`);
+  if (!contents.has(f)) {
+    if (f === DEFERRED) continue;
+    throw new Error(`${siteDir} has no ${f}: build the web site first`);
+  }
   let bytes = contents.get(f);
   if (REFERS[f]) {
     let text = bytes.toString('utf8');
-    for (const other of REFERS[f]) text = rename(text, other, names.get(other));
+    for (const other of REFERS[f]) if (names.has(other)) text = rename(text, other, names.get(other));
     bytes = Buffer.from(text, 'utf8');
     contents.set(f, bytes);
   }

@@ -35,6 +35,108 @@
     return WebAssembly.compile(await (await fetch('mimlet.wasm')).arrayBuffer());
   })();
 
+  // ---------------------------------------------------------------- the engine's second part
+  // The build splits the engine: the first frame needs only its first part, and the second (the
+  // functions that neither a start nor ordinary play runs: app/web/deferred_functions.txt) is
+  // fetched once the first frame is on the screen, or at once from the offline copy, which costs
+  // no network. Until it is linked, each of its functions is a stand-in in the first part's
+  // table; code that calls one sooner loads the second part there and then, synchronously, and
+  // the call goes on as if it had always been there.
+  const second = {
+    url: 'mimlet.deferred.wasm',
+    split: false,     // the engine has a second part
+    build: '',        // the build both parts must come from
+    primary: null,    // the first part's exports, which the second imports
+    table: null,
+    compiled: null,   // the promise of the compiled second part, once asked for
+    module: null,
+    linked: null,     // how it came: 'before the first frame', 'after the first frame', 'when first called'
+    failed: false,
+  };
+  const buildOf = (module) => {
+    const [id] = WebAssembly.Module.customSections(module, 'mimlet.build');
+    return id ? new TextDecoder().decode(id) : '';
+  };
+
+  const isSplit = (module) => WebAssembly.Module.imports(module).some((i) => i.module === 'placeholder');
+
+  // The first part's imports, with a stand-in for each function of the second.
+  function withStandIns(imports, wasm) {
+    second.split = isSplit(wasm);
+    second.build = buildOf(wasm);
+    if (second.split) {
+      imports.placeholder = new Proxy({}, {
+        get: (_, slot) => (...args) => {
+          if (!second.linked) loadSecondNow();
+          return second.table.get(Number(slot))(...args);
+        },
+      });
+    }
+    return imports;
+  }
+
+  function keepPrimary(instance) {
+    second.primary = instance.exports;
+    second.table = Object.values(instance.exports).find((e) => e instanceof WebAssembly.Table);
+  }
+
+  // Linking puts the second part's functions in the table, over their stand-ins. Parts of two
+  // builds (a deployment between the two fetches) would call the wrong functions: never linked.
+  function link(module, how) {
+    if (second.linked) return;
+    if (buildOf(module) !== second.build) throw new Error('the engine\'s two parts come from different builds');
+    new WebAssembly.Instance(module, { primary: second.primary });
+    second.linked = how;
+  }
+
+  function compileSecond() {
+    second.compiled = second.compiled || (async () => {
+      let module = null;
+      if (WebAssembly.compileStreaming) {
+        try { module = await WebAssembly.compileStreaming(fetch(second.url)); } catch (e) { /* another type: compile the bytes */ }
+      }
+      second.module = module || await WebAssembly.compile(await (await fetch(second.url)).arrayBuffer());
+      return second.module;
+    })();
+    return second.compiled;
+  }
+
+  async function linkSecond(how) {
+    if (!second.split || second.linked) return;
+    try {
+      link(await compileSecond(), how);
+    } catch (e) {
+      console.warn('[mimlet] the rest of the engine loads when it is first needed:', String(e));
+    }
+  }
+
+  // The page cannot wait here: the bytes come by a synchronous request, and are compiled at once.
+  // Without them the game cannot go on, and stops rather than play on half-done.
+  function loadSecondNow() {
+    if (second.failed) throw new Error('the rest of the engine did not load');
+    try {
+      let module = second.module;
+      if (!module) {
+        const request = new XMLHttpRequest();
+        request.open('GET', second.url, false);
+        request.overrideMimeType('text/plain; charset=x-user-defined');  // the bytes, one a character
+        request.send();
+        if (request.status !== 200) throw new Error(`${second.url}: ${request.status}`);
+        const text = request.responseText;
+        const bytes = new Uint8Array(text.length);
+        for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
+        module = new WebAssembly.Module(bytes);
+      }
+      link(module, 'when first called');
+    } catch (e) {
+      second.failed = true;
+      quit = true;
+      console.error('[mimlet] the rest of the engine did not load:', String(e));
+      fail('Mimlet Sort could not load all of itself. Please check the connection and reload the page.');
+      throw e;
+    }
+  }
+
   // ---------------------------------------------------------------- stage layout
   // The portrait stage is scaled to fit inside the safe area and centred; the canvas covers the
   // whole window at the device's pixel density so that nothing is blurred.
@@ -961,6 +1063,8 @@
       decorations() { return { ...decorations, reducedMotion: calm.matches }; },
       // What the accessible mirror last read of the game (app/web/web_view.hpp).
       view() { return access ? access.view() : null; },
+      // Whether the engine came in two parts, and how the second came.
+      engine() { return { split: second.split, linked: second.linked }; },
       stage() { return { left: view.left, top: view.top, width: STAGE_W * view.scale, height: STAGE_H * view.scale, dpr: view.dpr }; },
       ready: false,
     };
@@ -972,6 +1076,7 @@
     loading.hidden = true;
     window.mimlet.ready = true;
     setTimeout(makeAudio, 0);
+    linkSecond('after the first frame');
     decodeTheRest();
   }
 
@@ -987,17 +1092,24 @@
 
   async function boot() {
     layout();
+    // A page the offline worker serves has the second part at hand: it is compiled beside the
+    // first and linked before the start, so that no start waits on a synchronous load.
+    const offlineCopy = Boolean(navigator.serviceWorker && navigator.serviceWorker.controller);
+    if (offlineCopy) wasmReady.then((w) => isSplit(w) && compileSecond()).catch(() => { /* linked later, or when needed */ });
     const [wasm] = await Promise.all([wasmReady, loadFirstArt(), loadFont()]);
     performance.mark('mimlet-loaded');
     game = await createMimletModule({
       host,
       instantiateWasm(imports, receive) {
-        WebAssembly.instantiate(wasm, imports).then((instance) => receive(instance, wasm),
-          (e) => fail('Mimlet Sort could not start: ' + e));
+        WebAssembly.instantiate(wasm, withStandIns(imports, wasm)).then((instance) => {
+          keepPrimary(instance);
+          receive(instance, wasm);
+        }, (e) => fail('Mimlet Sort could not start: ' + e));
         return {};
       },
     });
     performance.mark('mimlet-instantiated');
+    if (offlineCopy) await linkSecond('before the first frame');
     debugHook();
     workAt = game._mimlet_frame_work() >> 3;
     access = self.MimletAccess({
