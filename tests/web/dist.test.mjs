@@ -52,3 +52,15 @@ test('every file of the release site has its gzip and brotli forms beside it', (
     assert.deepEqual(zlib.brotliDecompressSync(fs.readFileSync(path.join(out, f + '.br'))), bytes, f + '.br');
   }
 });
+
+test('the release site links the engine\'s second part under its hashed name', async () => {
+  const files = listing(out);
+  assert.ok(files.some((f) => /^mimlet\.deferred\.[0-9a-f]{12}\.wasm$/.test(f)), files.join(' '));
+  assert.ok(!files.includes('mimlet.deferred.wasm'));
+  const context = await browser.newContext(phone);
+  const { page, errors } = await openGame(context, url);
+  await page.waitForFunction(() => window.mimlet.engine().linked !== null);
+  assert.equal((await page.evaluate(() => window.mimlet.engine())).linked, 'after the first frame');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
