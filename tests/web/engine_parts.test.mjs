@@ -75,3 +75,49 @@ test('a second part of another build is never linked: the game stops with a mess
   assert.ok(errors.some((e) => /different builds/.test(e)), errors.join('\n'));
   await context.close();
 });
+
+// A small, seeded generator: the same presses on every run.
+function random(seed) {
+  return () => ((seed = (Math.imul(seed ^ (seed >>> 15), 0x2c1b3c6d) + 0x6d2b79f5) >>> 0) / 2 ** 32);
+}
+const BUTTONS = ['Hint', 'Rewind', 'Replay', 'WatchVideo3', 'ActivatingMenu', 'HideMenu', 'TurnOnOffSound',
+  'TurnOnOffVibrate', 'NextLevel', 'DontRate', 'MoveToWinningCanvas', 'Accept', 'Cancle'];
+
+test('presses at random moments from the first frame on, the second part loaded by the first that needs it: no piece gained or lost', async () => {
+  const context = await shared.browser.newContext(phone);
+  await context.route(SECOND, (route) => (route.request().resourceType() === 'fetch' ? route.abort() : route.continue()));
+  const { page, errors } = await openGame(context, shared.server.url);
+  const next = random(20261224);
+  const colours = (s) => {
+    const n = new Map();
+    for (const b of s.boxes) for (const p of b.pieces) n.set(p, (n.get(p) || 0) + 1);
+    return [...n].sort((a, b) => a[0] - b[0]).join(' ');
+  };
+  let s = await state(page);
+  let dealt = colours(s), level = s.level;
+  const start = level;
+  for (let press = 0; press < 150; ++press) {
+    // The hint's move half the time it shows (so that levels are won), else a box or a button.
+    const roll = next();
+    const box = (i) => page.evaluate((i) => window.mimlet.boxPoint(i), i);
+    const taps = s.hint && roll < 0.5 ? [await box(s.hint.from), await box(s.hint.to)]
+      : [roll < 0.75 ? await box(Math.floor(next() * s.boxes.length))
+        : await page.evaluate((name) => window.mimlet.buttonPoint(name), BUTTONS[Math.floor(next() * BUTTONS.length)])];
+    for (const where of taps) if (where) await page.touchscreen.tap(where.x, where.y);
+    // No wait at all, a frame's, or past a win's two seconds.
+    const pause = next();
+    if (pause > 0.9) await page.waitForTimeout(2100);
+    else if (pause > 0.5) await page.waitForTimeout(20);
+    s = await state(page);
+    const at = `press ${press}, level ${s.level}`;
+    for (const b of s.boxes) assert.ok(b.pieces.length <= s.maxValueCols, `${at}: a box over capacity`);
+    assert.ok(s.level === level || s.level === level + 1, `${at}: the level went from ${level} to ${s.level}`);
+    if (s.level !== level || s.history === 0) dealt = colours(s);  // a new deal, or the board as dealt
+    else assert.equal(colours(s), dealt, `${at}: the colours' counts changed`);
+    level = s.level;
+  }
+  assert.ok(level >= start + 2, `only ${level - start} levels won: the presses reached too little`);
+  assert.equal((await engine(page)).linked, 'when first called');
+  assert.deepEqual(refused(errors), []);
+  await context.close();
+});
