@@ -309,3 +309,26 @@ test('the hint shows the move on the board, following it wins, and the winning p
   assert.deepEqual(errors, []);
   await context.close();
 });
+
+test('the loading text stays a painted largest content after the game replaces it, twice over', async () => {
+  for (let load = 0; load < 2; ++load) {
+    const context = await shared.browser.newContext(phone);
+    await context.addInitScript(() => {
+      window.largest = [];
+      new PerformanceObserver((l) => window.largest.push(...l.getEntries().map((e) => e.element && e.element.textContent)))
+        .observe({ type: 'largest-contentful-paint', buffered: true });
+    });
+    const { page, errors } = await openGame(context, shared.server.url);
+    await frames(page, 10);
+    assert.deepEqual(await page.evaluate(() => window.largest), ['Loading Mimlet Sort…'],
+      'page-speed tools would find no largest paint');
+    // Out of sight and out of the screen reader's way at once, out of the page soon after.
+    assert.deepEqual(await page.evaluate(() => {
+      const cover = document.getElementById('loading');
+      return [getComputedStyle(cover).opacity, getComputedStyle(cover).pointerEvents, cover.getAttribute('aria-hidden')];
+    }), ['0', 'none', 'true']);
+    await page.waitForFunction(() => document.getElementById('loading').hidden, null, { timeout: 3000 });
+    assert.deepEqual(errors, []);
+    await context.close();
+  }
+});
