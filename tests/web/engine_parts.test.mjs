@@ -13,8 +13,15 @@ const refused = (errors) => errors.filter((e) => !/^Failed to load resource/.tes
 
 test('a first visit draws its first frame from the first part, fetches the second after it, and plays', async () => {
   const context = await shared.browser.newContext(phone);
+  // A slow second part: what the page does by itself in its first second must not need it.
+  await context.route(SECOND, async (route) => {
+    if (route.request().resourceType() === 'fetch') await new Promise((r) => setTimeout(r, 1500));
+    await route.continue();
+  });
   const { page, errors } = await openGame(context, shared.server.url);
-  await waitState(page, () => window.mimlet.engine().linked !== null);
+  await page.waitForTimeout(1000);
+  assert.equal((await engine(page)).linked, null, 'the page needed the second part by itself');
+  await waitState(page, () => window.mimlet.engine().linked !== null, { timeout: 5000 });
   assert.deepEqual(await engine(page), { split: true, linked: 'after the first frame' });
   const [firstFrame, asked] = await page.evaluate(() => [
     performance.getEntriesByName('mimlet-first-frame')[0].startTime,

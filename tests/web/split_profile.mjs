@@ -2,8 +2,8 @@
 // those that no start (a first visit, a return, a saved dealt level) nor the ordinary play after
 // it runs, in headless chromium.
 // usage: node tests/web/split_profile.mjs [--after first|play] [--min BYTES] [--play SECONDS a start]
-//   --after  first (the default): what the starts run to their first frame stays in the first
-//            part; play: that and what the play after each start runs
+//   --after  first (the default): what the starts run to their first frame, and in the second
+//            after it, stays in the first part; play: that and what the play after each start runs
 //   --min    a function the first part calls that is smaller than this stays in it (default
 //            48): moving it costs a stand-in and a call through the table
 // Run it after the web build (./run test or cmake --build build/web), whose engine keeps its
@@ -132,6 +132,9 @@ function countsKept() {
 // written past the end of memory, grown for them: the page is done with after.
 async function session(page) {
   await page.waitForFunction(() => window.mimlet && window.mimlet.ready, null, { timeout: 30000 });
+  // What the page does by itself after its first frame, before the second part can have come
+  // (the pictures made ahead of time, the idle hops), belongs with the first frame.
+  await page.waitForTimeout(1000);
   if (after === 'play') await play(page);
   const bytes = await page.evaluate(() => {
     const e = window.counted;
