@@ -1,6 +1,6 @@
 // Chooses which engine functions load after the first frame (app/web/deferred_functions.txt):
-// those that no start (a first visit, a return, a saved dealt level) nor the ordinary play after
-// it runs, in headless chromium.
+// those that no start (a first visit, a return, a saved dealt level) runs up to a second after
+// its first frame, in headless chromium.
 // usage: node tests/web/split_profile.mjs [--after first|play] [--min BYTES] [--play SECONDS a start]
 //   --after  first (the default): what the starts run to their first frame, and in the second
 //            after it, stays in the first part; play: that and what the play after each start runs

@@ -37,9 +37,9 @@
 
   // ---------------------------------------------------------------- the engine's second part
   // The build splits the engine: the first frame needs only its first part, and the second (the
-  // functions that neither a start nor ordinary play runs: app/web/deferred_functions.txt) is
-  // fetched once the first frame is on the screen, or at once from the offline copy, which costs
-  // no network. Until it is linked, each of its functions is a stand-in in the first part's
+  // functions that no start runs up to a second after its first frame:
+  // app/web/deferred_functions.txt) is fetched once the first frame is on the screen, or at once
+  // from the offline copy, which costs no network. Until it is linked, each of its functions is a stand-in in the first part's
   // table; code that calls one sooner loads the second part there and then, synchronously, and
   // the call goes on as if it had always been there.
   const second = {
