@@ -8,7 +8,7 @@ import { openGame, phone, sharedBrowser, siteDir, state, tapBox, waitState, winT
 const shared = sharedBrowser();
 const SECOND = '**/mimlet.deferred.wasm';
 const engine = (page) => page.evaluate(() => window.mimlet.engine());
-// The request the page makes once it lets the second part go, which a test turns away.
+// The browser logs a fetch that a test refuses as an error: that one is expected.
 const refused = (errors) => errors.filter((e) => !/^Failed to load resource/.test(e));
 
 test('a first visit draws its first frame from the first part, fetches the second after it, and plays', async () => {
