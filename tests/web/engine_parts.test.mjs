@@ -3,7 +3,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { openGame, phone, sharedBrowser, siteDir, state, tapBox, waitState, winTutorial } from './support.mjs';
+import { openGame, phone, sharedBrowser, siteDir, state, tapBox, waitState, winTutorial, workerInCharge } from './support.mjs';
 
 const shared = sharedBrowser();
 const SECOND = '**/mimlet.deferred.wasm';
@@ -36,10 +36,7 @@ test('a first visit draws its first frame from the first part, fetches the secon
 test('a return the offline worker serves links the second part before its start', async () => {
   const context = await shared.browser.newContext(phone);
   const { page, errors } = await openGame(context, shared.server.url);
-  await page.evaluate(async () => {
-    await navigator.serviceWorker.ready;
-    while (!navigator.serviceWorker.controller) await new Promise((r) => setTimeout(r, 50));
-  });
+  await workerInCharge(page);
   await page.reload();
   await page.waitForFunction(() => window.mimlet && window.mimlet.ready);
   assert.deepEqual(await engine(page), { split: true, linked: 'before the first frame' });

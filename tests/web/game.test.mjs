@@ -3,7 +3,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { cli, cliSave, desktop, frames, legalMove, move, openGame, phone, played, press, seedSave, shot,
-  state, tapBox, waitState, winTutorial, sharedBrowser } from './support.mjs';
+  state, tapBox, waitState, winTutorial, sharedBrowser, workerInCharge } from './support.mjs';
 
 const shared = sharedBrowser();
 
@@ -202,10 +202,7 @@ test('damaged saved values fall back to the previous save that the browser keeps
 test('with the network cut after a first load, a reload still loads and plays', async () => {
   const context = await shared.browser.newContext(phone);
   const { page, errors } = await openGame(context, shared.server.url);
-  await page.evaluate(async () => {
-    await navigator.serviceWorker.ready;
-    while (!navigator.serviceWorker.controller) await new Promise((r) => setTimeout(r, 50));
-  });
+  await workerInCharge(page);
   await context.setOffline(true);
   await page.reload();
   await page.waitForFunction(() => window.mimlet && window.mimlet.ready, null, { timeout: 20000 });

@@ -62,6 +62,12 @@ export async function openGame(context, url) {
   return { page, errors };
 }
 
+// Until the offline worker serves the page: its files are kept, and a reload comes from them.
+export const workerInCharge = (page) => page.evaluate(async () => {
+  await navigator.serviceWorker.ready;
+  while (!navigator.serviceWorker.controller) await new Promise((r) => setTimeout(r, 50));
+});
+
 // A save made by the headless game, which writes the same bytes the browser keeps, and a
 // context that starts from it (the store is authenticated: a test can copy a save, not write one).
 export const cli = path.join(root, 'build/release/app/cli/mimlet-cli');
