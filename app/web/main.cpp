@@ -18,6 +18,7 @@
 #include "app/web/web_view.hpp"
 #include "game/levels/level_tables_pack.hpp"
 #include "game/levels/solver_tally.hpp"
+#include "game/scene/box_focus.hpp"
 #include "game/scene/game_run.hpp"
 #include "game/scene/state_report.hpp"
 #include "platform/core/log.hpp"
@@ -143,6 +144,13 @@ EMSCRIPTEN_KEEPALIVE int mimlet_box_point(int i, float* out) {
     out[0] = p->x;
     out[1] = p->y;
     return 1;
+}
+
+// The box the keyboard's focus reaches from box `from` with one step (0 left, 1 right, 2 up,
+// 3 down): the desktop's rule, so that the arrows go the same way on both; -1 with no boxes.
+EMSCRIPTEN_KEEPALIVE int mimlet_focus_step(int from, int step) {
+    if (!Running() || step < 0 || step > 3) return -1;
+    return game::StepBoxFocus(*g_game->engine, from, static_cast<platform::Step>(step));
 }
 
 // The centre of the topmost showing button bound to the handler `name` (or named so), in stage
