@@ -11,6 +11,7 @@
 #include "game/levels/level_table_loader.hpp"
 #include "game/levels/level_tables_pack.hpp"
 #include "game/scene/gameplay_scene.hpp"
+#include "platform/core/log.hpp"
 
 namespace {
 
@@ -38,6 +39,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: bake_levels OUTPUT.cpp\n");
         return 2;
     }
+    // A table the game plays but perhaps not as meant is worth a line in the build's output.
+    platform::Log::SetEcho([](const platform::LogEntry& e) {
+        if (e.kind == platform::LogKind::Warning)
+            std::fprintf(stderr, "bake_levels: warning: %s\n", e.text.c_str());
+    });
     try {
         const game::LevelTables tables =
             game::ReadLevelTables(game::BuiltinFirstLevelsCsv(), "assets/levels/first_levels.csv",

@@ -144,9 +144,13 @@ int Check(const std::vector<std::string>& args) {
     const auto faults = game::CheckLevelTables(firstText, firstName, randomText, randomName, kCapacity, &tables);
     const Tut::FirstLevels& first = tables.first;
     const Tut::RandomLevels& random = tables.random;
-    for (const auto& f : faults) std::cout << "FAULT " << f.ToString() << "\n";
-    if (!faults.empty()) {
-        std::cout << faults.size() << " fault(s); the levels were not solved\n";
+    std::size_t errors = 0;
+    for (const auto& f : faults) {
+        std::cout << (f.IsWarning() ? "WARNING " : "FAULT ") << f.ToString() << "\n";
+        errors += !f.IsWarning();
+    }
+    if (errors > 0) {
+        std::cout << errors << " fault(s); the levels were not solved\n";
         return 1;
     }
 
