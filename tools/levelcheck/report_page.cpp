@@ -89,7 +89,7 @@ std::string ArtStyle(const Art& art) {
 }
 
 const char* const kStyle = R"CSS(
-body{font:15px/1.4 system-ui,sans-serif;margin:0 auto;padding:16px;max-width:1180px;color:#2b2233;background:#f6f1fb}
+body{font:15px/1.4 system-ui,sans-serif;margin:0 auto;padding:12px;max-width:1180px;color:#2b2233;background:#f6f1fb}
 h1{font-size:24px;margin:0 0 4px}h2{font-size:19px;margin:28px 0 8px}
 .note{color:#5b5066;margin:4px 0 10px}
 table{border-collapse:collapse;background:#fff}td,th{border:1px solid #ddd3e6;padding:4px 8px;text-align:left;vertical-align:top}
@@ -97,6 +97,7 @@ th{background:#efe6f7}
 .faults .error td:first-child{color:#b3261e;font-weight:600}.faults .warning td:first-child{color:#8a5a00;font-weight:600}
 .clean{color:#1e6b34;font-weight:600}
 .grid{display:grid;grid-template-columns:repeat(auto-fill,minmax(260px,1fr));gap:12px}
+.grid.wide{grid-template-columns:repeat(auto-fill,minmax(min(100%,560px),1fr))}
 .card{background:#fff;border:1px solid #ddd3e6;border-radius:10px;padding:8px 10px}
 .card h3{margin:0 0 4px;font-size:16px}.card .facts{color:#5b5066;font-size:13px}
 .board{background:linear-gradient(#dff1ff,#c7e3f7);border-radius:8px;padding:6px 4px;margin:6px 0}
@@ -104,11 +105,11 @@ th{background:#efe6f7}
 .box{position:relative;width:32px;height:124px;background:var(--box) center/100% 100% no-repeat;margin:2px 0;border-radius:6px}
 .box.from{box-shadow:0 0 0 3px #f0a202}.box.to{box-shadow:0 0 0 3px #2b9348}
 .m{position:absolute;left:5.56%;width:88.89%;height:22.86%;background-size:100% 100%;background-repeat:no-repeat}
-.small .box{width:20px;height:78px}
+.board.small{padding:4px 2px;margin:2px 0}.small .box{width:14px;height:54px;margin:1px 0}
 .steps{display:flex;align-items:center;gap:6px;font-size:13px}
 .steps button{font-size:14px;min-width:30px}
 .status{margin-left:auto;font-weight:600}.card.won .status{color:#1e6b34}
-.samples{display:flex;gap:8px;flex-wrap:wrap}.samples figure{margin:0}.samples figcaption{font-size:12px;color:#5b5066}
+.samples{display:flex;gap:8px;flex-wrap:wrap}.samples figure{margin:0;width:170px}.samples figcaption{font-size:12px;color:#5b5066}
 svg text{font:12px system-ui,sans-serif;fill:#2b2233}
 )CSS";
 
@@ -306,10 +307,10 @@ std::string FixedSection(const ReportData& data) {
           << f.toComplete << " to complete · " << f.solution.statesExplored << " solver states</div>"
           << BoardDiv(f.board);
         if (solved)
-            o << "<div class=\"steps\"><button data-step=\"first\" title=\"to the start\">⏮</button>"
+            o << "<div class=\"steps\"><button data-step=\"first\" title=\"to the start\">«</button>"
                  "<button data-step=\"back\" title=\"one move back\">◀</button>"
                  "<button data-step=\"next\" title=\"one move on\">▶</button>"
-                 "<button data-step=\"last\" title=\"to the end\">⏭</button>"
+                 "<button data-step=\"last\" title=\"to the end\">»</button>"
                  "<span class=\"count\"></span><span class=\"status\"></span></div>";
         o << "</div>\n";
     }
@@ -323,24 +324,24 @@ std::string DealtSection(const ReportData& data) {
       << " boards per row (seed " << data.seed
       << "), dealt by the game's own code as the player gets them: a deal the solver does not "
          "prove winnable is dealt again. The re-deal rate is the re-deals per board and the "
-         "share of boards that needed one. The first boards of each row are drawn with their par."
-         "</p>\n<table><tr><th>row</th><th>filled</th><th>colours</th><th>boxes</th>"
-         "<th>proven</th><th>re-deals per board</th><th>boards re-dealt</th><th>par</th>"
-         "<th>sample deals</th></tr>\n";
+         "share of boards that needed one. The first boards of each row are drawn with their "
+         "par.</p>\n<div class=\"grid wide\">\n";
     for (const auto& r : data.dealt) {
         const double perBoard = r.boards > 0 ? static_cast<double>(r.redeals) / r.boards : 0;
         const double share = r.boards > 0 ? 100.0 * r.redealt / r.boards : 0;
-        o << "<tr class=\"dealt-row\"><td>" << Escape(r.label) << "</td><td>" << r.fill << "</td><td>" << r.colours
-          << "</td><td>" << r.boxes << "</td><td>" << r.proven << " of " << r.boards << "</td><td>"
-          << Fixed(perBoard, 2) << "</td><td>" << Fixed(share, 1) << "% (most " << r.mostRedeals
-          << ")</td><td>" << Spread(r.par) << "</td><td><div class=\"samples\">";
+        o << "<div class=\"card dealt-row\"><h3>" << Escape(r.label) << " · par " << Spread(r.par)
+          << "</h3><div class=\"facts\">" << r.boxes << " boxes, " << r.fill << " filled from "
+          << r.colours << " colours · " << r.proven << " of " << r.boards
+          << " proven winnable · re-deals " << Fixed(perBoard, 2) << " per board, "
+          << Fixed(share, 1) << "% of boards re-dealt (most " << r.mostRedeals
+          << ")</div><div class=\"samples\">";
         for (std::size_t i = 0; i < r.samples.size(); ++i)
             o << "<figure>" << BoardDiv(r.samples[i], " small") << "<figcaption>par "
               << (r.samplePar[i] >= 0 ? std::to_string(r.samplePar[i]) : std::string("unproven"))
               << "</figcaption></figure>";
-        o << "</div></td></tr>\n";
+        o << "</div></div>\n";
     }
-    o << "</table>\n</section>\n";
+    o << "</div>\n</section>\n";
     return o.str();
 }
 
