@@ -111,6 +111,7 @@ th{background:#efe6f7}
 .status{margin-left:auto;font-weight:600}.card.won .status{color:#1e6b34}
 .samples{display:flex;gap:8px;flex-wrap:wrap}.samples figure{margin:0;width:170px}.samples figcaption{font-size:12px;color:#5b5066}
 svg text{font:12px system-ui,sans-serif;fill:#2b2233}
+.plot{overflow-x:auto}.plot svg{min-width:640px;display:block}
 )CSS";
 
 // Steps a fixed level's solution: each press applies one move (lift the top piece of one box,
@@ -229,7 +230,7 @@ std::string CurveSection(const ReportData& data) {
          "many positions the optimal solver had to expand to prove that par: it grows with the "
          "number of plausible lines a player has to weigh, so it tells a long but plain level "
          "from a tangled one with the same par.</p>\n"
-      << "<svg id=\"curve\" viewBox=\"0 0 " << W << " " << H << "\" width=\"100%\" role=\"img\" "
+      << "<div class=\"plot\"><svg id=\"curve\" viewBox=\"0 0 " << W << " " << H << "\" width=\"100%\" role=\"img\" "
          "aria-label=\"par and solver states by level\">\n"
       << "<rect x=\"" << left << "\" y=\"" << top << "\" width=\"" << plotW << "\" height=\""
       << plotH << "\" fill=\"#fff\" stroke=\"#ddd3e6\"/>\n";
@@ -276,7 +277,7 @@ std::string CurveSection(const ReportData& data) {
         if (p.dealt) o << " (median; " << p.parLow << " to " << p.parHigh << ")";
         o << ", " << p.states << " solver states</title></circle>\n";
     }
-    o << "</svg>\n</section>\n";
+    o << "</svg></div>\n</section>\n";
     return o.str();
 }
 
