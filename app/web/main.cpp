@@ -68,6 +68,7 @@ EMSCRIPTEN_KEEPALIVE int mimlet_start() {
         auto game = std::make_unique<WebGame>();
         game->store = std::make_unique<platform::Store>(game->medium);
         const game::LevelTables tables = game::UnpackLevelTables(web::BakedLevelTables());
+        for (const char* warning : web::BakedLevelWarnings()) platform::Log::Warning(warning);
         // The stage is always the portrait design, so every screen sees the same layout.
         game->engine = game::StartRun(tables, {.store = game->store.get(),
                                                .audio = &game->audio,
