@@ -14,6 +14,7 @@
 #include "game/ui/gdpr.hpp"
 #include "game/ui/gui_manager.hpp"
 #include "game/ui/rating_review_manager.hpp"
+#include "game/ui/save_notice.hpp"
 #include "platform/draw/camera.hpp"
 #include "platform/draw/effects.hpp"
 #include "platform/draw/skeleton.hpp"
@@ -357,6 +358,21 @@ void BuildGameplayScene(platform::Engine& engine, const LevelTables& tables,
     controller.tutorialHand = Ref<GameObject>(&hand);
     controller.posList = {Ref<GameObject>(&point0), Ref<GameObject>(&point1)};
     controller.isTutorialLevel = SceneDesign::isTutorialLevel;
+
+    // Over the bottom of the board, clear of the buttons and of the panels that open over it.
+    GameObject& notice = scene.CreateObject("SaveNotice");
+    auto& noticeBack = scene.CreateObject("Back", &notice).AddComponent<platform::Image>();
+    noticeBack.rect = {{540, 330}, {1000, 110}};
+    noticeBack.sprite = {art::PanelStuck, noticeBack.rect.size};
+    noticeBack.order = 24;
+    auto& noticeText = scene.CreateObject("SaveNoticeText", &notice).AddComponent<platform::Text>();
+    noticeText.rect = {{540, 330}, {920, 80}};
+    noticeText.fontSize = 34;
+    noticeText.order = 25;
+    noticeText.text = SaveNotice::kText;
+    notice.SetActive(false);
+    auto& saveNotice = controllerObj.AddComponent<SaveNotice>();
+    saveNotice.notice = Ref<GameObject>(&notice);
 
     scene.EndLoad();
 }
