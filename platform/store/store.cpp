@@ -528,6 +528,7 @@ bool Store::Save() {
         }
         SaveKeyBackup();
         MergeWithMedium();
+        RaiseToFloors();
         std::string bytes = Serialize();
         KeepBackup();
         medium_->WriteValues(bytes);
@@ -593,12 +594,29 @@ void Store::MergeWithMedium() {
             }
             continue;
         }
-        if (highest_.count(name) == 0 || mine == values_.end() || other == theirs.values.end()) {
-            continue;
+    }
+    // What another game saved under a rising key is a floor from now on: this game may still
+    // write a lower value (its level from before the other game's wins), and must not.
+    for (const std::string& name : highest_) {
+        const auto other = theirs.values.find(name);
+        if (other == theirs.values.end()) continue;
+        if (const auto* number = std::get_if<ObscuredInt>(&other->second)) {
+            const auto floor = floors_.find(name);
+            if (floor == floors_.end() || floor->second < *number) {
+                floors_.insert_or_assign(name, number->Value());
+            }
         }
-        const auto* ours = std::get_if<ObscuredInt>(&mine->second);
-        const auto* higher = std::get_if<ObscuredInt>(&other->second);
-        if (ours != nullptr && higher != nullptr && *higher > *ours) mine->second = other->second;
+    }
+}
+
+void Store::RaiseToFloors() {
+    for (const auto& [name, floor] : floors_) {
+        const auto mine = values_.find(name);
+        if (mine == values_.end()) continue;
+        if (const auto* number = std::get_if<ObscuredInt>(&mine->second);
+            number != nullptr && *number < floor) {
+            mine->second = Value(std::in_place_type<ObscuredInt>, floor);
+        }
     }
 }
 

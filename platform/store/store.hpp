@@ -69,8 +69,8 @@ public:
     bool Save();
 
     // Rules a game gives some of its keys; they hold until the store is destroyed.
-    // An integer that only ever rises, such as the level reached: when another game saved a
-    // higher one meanwhile, a save keeps the higher.
+    // An integer that only ever rises, such as the level reached: once another game has saved a
+    // higher one, no save of this store writes a lower one.
     void KeepHighest(std::string_view key);
     // A change under this key is to be saved at once (SaveDue), not with the next batch.
     void SaveAtOnce(std::string_view key);
@@ -123,6 +123,8 @@ private:
     void FillFromBackup(const std::vector<std::string>& failed);
     // Takes what another game saved since this store last read or wrote the medium.
     void MergeWithMedium();
+    // Raises every rising key to the highest value another game was seen to save under it.
+    void RaiseToFloors();
     void SaveKeyBackup();
     bool SaveFailed(const std::string& why);
     // Values that can never be checked, because the key they were saved under is gone.
@@ -154,6 +156,7 @@ private:
     Values synced_;
     std::optional<std::string> syncedBytes_;
     std::set<std::string, std::less<>> highest_;
+    std::map<std::string, std::int32_t, std::less<>> floors_;
     std::set<std::string, std::less<>> atOnce_;
     bool saveDue_ = false;
     bool saveFailing_ = false;
