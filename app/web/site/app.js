@@ -792,6 +792,7 @@
     return id;
   }
 
+  let storageKept = null;
   const host = {
     defineName(id, name) { names[id] = name; },
     prepare: queueAhead,
@@ -841,6 +842,16 @@
       openNow(address);
     },
     online() { return navigator.onLine !== false; },
+    // Asked once the player has won something worth keeping; each browser answers in its own
+    // way (some only for an installed app or a site often visited), and the answer is noted.
+    keepStorage() {
+      const s = navigator.storage;
+      if (!s || !s.persist || !s.persisted) { storageKept = 'unsupported'; return; }
+      s.persisted().then((already) => already || s.persist()).then((granted) => {
+        storageKept = granted ? 'granted' : 'denied';
+        console.info('[mimlet] persistent storage:', storageKept);
+      }, () => { storageKept = 'failed'; });
+    },
     log(kind, text) {
       if (kind === 0) console.debug('[mimlet]', text);
       else if (kind === 1) console.warn('[mimlet]', text);
@@ -1063,6 +1074,8 @@
       decorations() { return { ...decorations, reducedMotion: calm.matches }; },
       // What the accessible mirror last read of the game (app/web/web_view.hpp).
       view() { return access ? access.view() : null; },
+      // What the browser answered when asked to keep the saves (null: not asked yet).
+      storageKept() { return storageKept; },
       // Whether the engine came in two parts, and how the second came.
       engine() { return { split: second.split, linked: second.linked }; },
       stage() { return { left: view.left, top: view.top, width: STAGE_W * view.scale, height: STAGE_H * view.scale, dpr: view.dpr }; },
