@@ -5,13 +5,11 @@
 // reads the level. Prints how many of the runs found it.
 //
 //   node tools/web_kill.mjs [--runs 20] [--wait 1] [--site build/web/site]
-import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { chromium } from 'playwright-core';
 import { serve } from '../app/web/serve.mjs';
-import { chromiumPath, siteDir, state, winTutorial } from '../tests/web/support.mjs';
+import { launchOnProfile, siteDir, state, winTutorial } from '../tests/web/support.mjs';
 
 const option = (name, fallback) => {
   const at = process.argv.indexOf(name);
@@ -20,22 +18,6 @@ const option = (name, fallback) => {
 const runs = Number(option('--runs', 20));
 const waitSeconds = Number(option('--wait', 1));
 const site = option('--site', siteDir);
-
-// The browser as its own process group, so that the kill takes every process of it at once.
-async function startBrowser(profile) {
-  fs.rmSync(path.join(profile, 'DevToolsActivePort'), { force: true });
-  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    '--mute-audio', '--disable-dev-shm-usage', `--user-data-dir=${profile}`, '--remote-debugging-port=0',
-    'about:blank'];
-  if (process.getuid?.() === 0) args.unshift('--no-sandbox');
-  const child = spawn(chromiumPath(), args, { detached: true, stdio: 'ignore' });
-  const portFile = path.join(profile, 'DevToolsActivePort');
-  for (let i = 0; i < 200 && !fs.existsSync(portFile); ++i) await new Promise((r) => setTimeout(r, 50));
-  const port = fs.readFileSync(portFile, 'utf8').split('\n')[0];
-  const browser = await chromium.connectOverCDP(`http://127.0.0.1:${port}`);
-  return { child, browser };
-}
 
 async function openGame(browser, url) {
   const page = await browser.contexts()[0].newPage();
@@ -50,17 +32,15 @@ let found = 0;
 for (let run = 0; run < runs; ++run) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'mimlet-kill-'));
   try {
-    const first = await startBrowser(profile);
+    const first = await launchOnProfile(profile);
     const page = await openGame(first.browser, url);
     await winTutorial(page);
     await new Promise((r) => setTimeout(r, waitSeconds * 1000));
-    process.kill(-first.child.pid, 'SIGKILL');
-    await new Promise((r) => first.child.once('exit', r));
-    const second = await startBrowser(profile);
+    await first.kill();
+    const second = await launchOnProfile(profile);
     const level = (await state(await openGame(second.browser, url))).level;
     found += level === 1 ? 1 : 0;
-    await second.browser.close();
-    process.kill(-second.child.pid, 'SIGKILL');
+    await second.kill();
   } finally {
     fs.rmSync(profile, { recursive: true, force: true });
   }

@@ -1,9 +1,12 @@
 // Progress in the browser that is never lost: two tabs, a full storage, the request to keep it.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
 import { test } from 'node:test';
 import {
-  cli, cliSave, frames, openGame, phone, press, seedSave, sharedBrowser, shot, state, tapBox, waitState, winTutorial,
+  cli, cliSave, frames, launchOnProfile, openGame, phone, press, seedSave, sharedBrowser, shot, state, tapBox,
+  waitState, winTutorial,
 } from './support.mjs';
 
 const shared = sharedBrowser();
@@ -99,4 +102,22 @@ test('after the first win the page asks the browser to keep the saves, and notes
   assert.ok(['granted', 'denied', 'unsupported'].includes(answer), answer);
   assert.deepEqual(errors, []);
   await context.close();
+});
+
+test('a browser killed a second after a win starts at the next level', async () => {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'mimlet-kill-'));
+  try {
+    const first = await launchOnProfile(profile);
+    const played = await openGame(first.context, shared.server.url);
+    await winTutorial(played.page);
+    await new Promise((r) => setTimeout(r, 1000));
+    await first.kill();  // no pagehide, no quit: the win's own save is all there is
+    const second = await launchOnProfile(profile);
+    const { page, errors } = await openGame(second.context, shared.server.url);
+    assert.equal((await state(page)).level, 1);
+    assert.deepEqual([...played.errors, ...errors], []);
+    await second.kill();
+  } finally {
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
 });
