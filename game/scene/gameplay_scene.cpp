@@ -359,15 +359,16 @@ void BuildGameplayScene(platform::Engine& engine, const LevelTables& tables,
     controller.posList = {Ref<GameObject>(&point0), Ref<GameObject>(&point1)};
     controller.isTutorialLevel = SceneDesign::isTutorialLevel;
 
-    // Over the bottom of the board, clear of the buttons and of the panels that open over it.
+    // Between the board and the buttons, on the banner's own picture (in its proportions), under
+    // the panels that open over it.
     GameObject& notice = scene.CreateObject("SaveNotice");
     auto& noticeBack = scene.CreateObject("Back", &notice).AddComponent<platform::Image>();
-    noticeBack.rect = {{540, 330}, {1000, 110}};
+    noticeBack.rect = {{540, 380}, {700, 210}};
     noticeBack.sprite = {art::PanelStuck, noticeBack.rect.size};
     noticeBack.order = 24;
     auto& noticeText = scene.CreateObject("SaveNoticeText", &notice).AddComponent<platform::Text>();
-    noticeText.rect = {{540, 330}, {920, 80}};
-    noticeText.fontSize = 34;
+    noticeText.rect = {{540, 380}, {600, 150}};
+    noticeText.fontSize = 40;
     noticeText.order = 25;
     noticeText.text = SaveNotice::kText;
     notice.SetActive(false);
