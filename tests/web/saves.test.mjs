@@ -42,11 +42,11 @@ test('two tabs of the game: the one behind never takes the other\'s progress bac
     await winByHints(a.page);
   }
   assert.equal((await state(a.page)).level, 5);
-  // B, still on level 3 of the screen's count, wins once, and is then left and closed.
+  await a.page.close();
+  // B, opened on level 2 before A's wins, wins once and is closed last.
   await winByHints(b.page);
   await frames(b.page, 3);
   await b.page.close();
-  await a.page.close();
   const c = await openGame(context, shared.server.url);
   assert.equal((await state(c.page)).level, 5);
   assert.deepEqual([...a.errors, ...b.errors, ...c.errors], []);
