@@ -47,6 +47,7 @@ EM_JS(void, mimlet_open_address, (const char* address), {
     Module["host"].openAddress(UTF8ToString(address));
 });
 EM_JS(int, mimlet_online, (), { return Module["host"].online() ? 1 : 0; });
+EM_JS(void, mimlet_keep_storage, (), { Module["host"].keepStorage(); });
 
 namespace web {
 namespace {
@@ -73,6 +74,8 @@ std::optional<std::string> LocalStorageMedium::ReadBackup() { return Read(kBacku
 void LocalStorageMedium::WriteBackup(const std::string& bytes) { Write(kBackupEntry, bytes, "the backup"); }
 std::optional<std::string> LocalStorageMedium::ReadKey() { return Read(kKeyEntry, "the key"); }
 void LocalStorageMedium::WriteKey(const std::string& key) { Write(kKeyEntry, key, "the key"); }
+std::optional<std::string> LocalStorageMedium::ReadKeyBackup() { return Read(kKeyBackupEntry, "the key's backup"); }
+void LocalStorageMedium::WriteKeyBackup(const std::string& key) { Write(kKeyBackupEntry, key, "the key's backup"); }
 
 void LocalStorageMedium::SetAside(const std::string& bytes, std::string_view reason) {
     // localStorage has a small quota that the values share: the copies take turns in a ring.
@@ -103,5 +106,7 @@ void WebDevice::OpenURL(const std::string& address) {
 }
 
 bool WebDevice::InternetReachable() const { return mimlet_online() != 0; }
+
+void WebDevice::KeepStorage() { mimlet_keep_storage(); }
 
 }  // namespace web

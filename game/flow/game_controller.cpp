@@ -6,6 +6,7 @@
 #include "game/board/game_play_controller.hpp"
 #include "game/flow/game_manager.hpp"
 #include "game/levels/data_controller.hpp"
+#include "game/persistence/player_record.hpp"
 #include "game/persistence/saved_keys.hpp"
 #include "game/ui/gui_manager.hpp"
 #include "platform/core/engine.hpp"
@@ -47,9 +48,12 @@ void GameController::Awake() { Ins = platform::Ref<GameController>(this); }
 
 void GameController::Start() {
     platform::Store& store = engine().store();
+    keys::ApplySavingRules(store);
     GameManager& gm = platform::Deref(GameManager::Instance());
     gm.currentLevel = SavedLevel(store);
     gm.isRemoveAds = store.GetBool(keys::RemoveAds, false);
+    // Without this every pause would save the template's record over the player's own.
+    LoadStoredPlayerRecord(gm);
     // Every start on the first level switches sound and vibration on, whatever was chosen.
     if (gm.currentLevel == 0) {
         isTutorialLevel = true;

@@ -14,6 +14,7 @@
 #include "game/ui/gdpr.hpp"
 #include "game/ui/gui_manager.hpp"
 #include "game/ui/rating_review_manager.hpp"
+#include "game/ui/save_notice.hpp"
 #include "platform/draw/camera.hpp"
 #include "platform/draw/effects.hpp"
 #include "platform/draw/skeleton.hpp"
@@ -357,6 +358,22 @@ void BuildGameplayScene(platform::Engine& engine, const LevelTables& tables,
     controller.tutorialHand = Ref<GameObject>(&hand);
     controller.posList = {Ref<GameObject>(&point0), Ref<GameObject>(&point1)};
     controller.isTutorialLevel = SceneDesign::isTutorialLevel;
+
+    // Between the board and the buttons, on the banner's own picture (in its proportions), under
+    // the panels that open over it.
+    GameObject& notice = scene.CreateObject("SaveNotice");
+    auto& noticeBack = scene.CreateObject("Back", &notice).AddComponent<platform::Image>();
+    noticeBack.rect = {{540, 380}, {700, 210}};
+    noticeBack.sprite = {art::PanelStuck, noticeBack.rect.size};
+    noticeBack.order = 24;
+    auto& noticeText = scene.CreateObject("SaveNoticeText", &notice).AddComponent<platform::Text>();
+    noticeText.rect = {{540, 380}, {600, 150}};
+    noticeText.fontSize = 40;
+    noticeText.order = 25;
+    noticeText.text = SaveNotice::kText;
+    notice.SetActive(false);
+    auto& saveNotice = controllerObj.AddComponent<SaveNotice>();
+    saveNotice.notice = Ref<GameObject>(&notice);
 
     scene.EndLoad();
 }

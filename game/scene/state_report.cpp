@@ -16,6 +16,7 @@
 #include "game/scene/art.hpp"
 #include "game/ui/gui_manager.hpp"
 #include "game/ui/rating_review_manager.hpp"
+#include "game/ui/save_notice.hpp"
 #include "platform/store/store.hpp"
 #include "platform/draw/camera.hpp"
 #include "platform/core/log.hpp"
@@ -61,6 +62,11 @@ void Boxes(JsonWriter& w, const GamePlayController& play) {
 
 namespace {
 bool Active(const platform::Ref<platform::GameObject>& o) { return o && o->activeSelf(); }
+
+bool SaveNoticeShows(platform::Engine& engine) {
+    const SaveNotice* notice = engine.scene().FindObjectOfType<SaveNotice>();
+    return notice != nullptr && Active(notice->notice);
+}
 
 // Where a traced effect happened: the box and slot of the piece (or box) it played on.
 std::pair<int, int> BoxAndSlot(const GamePlayController* play, const platform::TraceEvent& e) {
@@ -166,6 +172,7 @@ void AddInterface(JsonWriter& w, platform::Engine& engine, const GamePlayControl
     w.Key("rating").Value(rating != nullptr && Active(rating->ratingReviewPanel));
     w.Key("sorry").Value(rating != nullptr && Active(rating->sorryReviewPanel));
     w.Key("stuck").Value(gui != nullptr && Active(gui->stuckBanner));
+    w.Key("saveNotice").Value(SaveNoticeShows(engine));
     w.EndObject();
     w.Key("hand").BeginObject();
     if (gc != nullptr && gc->tutorialHand) {

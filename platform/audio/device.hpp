@@ -1,4 +1,4 @@
-// Device services: vibration, opening a web address, internet reachability.
+// Device services: vibration, opening a web address, internet reachability, keeping the saves.
 #pragma once
 
 #include <string>
@@ -12,6 +12,9 @@ public:
     virtual void Vibrate() {}
     virtual void OpenURL(const std::string& /*address*/) {}
     virtual bool InternetReachable() const { return false; }
+    // Asks the device to keep what the game saved even when it clears space for others; the
+    // answer is the device's affair. Where saves are files, there is nothing to ask.
+    virtual void KeepStorage() {}
 };
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include "platform/draw/animated.hpp"
 #include "platform/draw/camera.hpp"
 #include "platform/scene/run_statics.hpp"
+#include "platform/store/store.hpp"
 #include "platform/draw/sprite.hpp"
 #include "platform/ui/ui.hpp"
 
@@ -71,6 +72,8 @@ void Engine::Tick(double realSeconds) {
     // 7. drawing
     BuildDrawList();
     if (renderer_ != nullptr) RunGuarded([&] { renderer_->Draw(drawList_); });
+    // 8. what the step changed in the store
+    if (store_ != nullptr) RunGuarded([&] { autosave_.Step(*store_, time_.realtimeSinceStartup); });
 }
 
 void Engine::DeliverPresses() {

@@ -13,6 +13,7 @@
 #include "platform/core/random.hpp"
 #include "platform/scene/resources.hpp"
 #include "platform/scene/scene.hpp"
+#include "platform/store/autosave.hpp"
 #include "platform/time/scheduler.hpp"
 #include "platform/time/time.hpp"
 #include "platform/core/trace.hpp"
@@ -54,7 +55,8 @@ public:
     Screen& screen() { return screen_; }
     const Screen& screen() const { return screen_; }
 
-    // The persistent store; the front end owns it and sets it before the scene starts.
+    // The persistent store; the front end owns it and sets it before the scene starts. The engine
+    // saves its changes on its own at the end of a step (Autosave).
     Store& store();
     void SetStore(Store* store) { store_ = store; }
 
@@ -110,6 +112,7 @@ private:
     Random random_;
     Screen screen_;
     Store* store_ = nullptr;
+    Autosave autosave_;
     AudioOut* audio_ = nullptr;
     Device nullDevice_;
     Device* device_ = nullptr;

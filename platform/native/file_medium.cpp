@@ -12,6 +12,8 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -316,14 +318,37 @@ void Tidy(const fs::path& target) {
 
 }  // namespace
 
-FileMedium::FileMedium(std::filesystem::path valuesPath)
-    : valuesPath_(std::move(valuesPath)), keyPath_(WithSuffix(valuesPath_, ".key")) {}
+class FileMedium::Hold : public StorageMedium::SaveHold {
+public:
+    Hold(FileMedium& medium, const fs::path& lockPath) : medium_(medium), lock_(lockPath) {
+        medium_.held_ = true;
+        medium_.heldLocks_ = lock_.Held();
+    }
+    ~Hold() override { medium_.held_ = false; }
+
+private:
+    FileMedium& medium_;
+    StoreLock lock_;
+};
+
+FileMedium::FileMedium(std::filesystem::path valuesPath) : valuesPath_(std::move(valuesPath)) {}
 
 FileMedium::FileMedium(std::filesystem::path valuesPath, std::filesystem::path keyPath)
     : valuesPath_(std::move(valuesPath)), keyPath_(std::move(keyPath)) {}
 
+std::filesystem::path FileMedium::KeyPath() const {
+    return keyPath_ ? *keyPath_ : WithSuffix(FollowLinks(valuesPath_), ".key");
+}
+
 std::filesystem::path FileMedium::BackupPath() const {
     return WithSuffix(FollowLinks(valuesPath_), ".backup");
+}
+
+std::unique_ptr<StorageMedium::SaveHold> FileMedium::HoldForSave() {
+    if (held_) return nullptr;
+    const fs::path values = FollowLinks(valuesPath_);
+    EnsureFolder(FolderOf(values));
+    return std::make_unique<Hold>(*this, WithSuffix(values, ".lock"));
 }
 
 void FileMedium::Write(const fs::path& path, const std::string& bytes) {
@@ -331,8 +356,11 @@ void FileMedium::Write(const fs::path& path, const std::string& bytes) {
     const fs::path target = FollowLinks(path);
     EnsureFolder(FolderOf(values));
     EnsureFolder(FolderOf(target));
-    const StoreLock lock(WithSuffix(values, ".lock"));
-    if (lock.Held()) Tidy(target);
+    // An flock lock belongs to its open file: taken again here inside a hold, it would wait on
+    // itself.
+    std::optional<StoreLock> lock;
+    if (!held_) lock.emplace(WithSuffix(values, ".lock"));
+    if (held_ ? heldLocks_ : lock->Held()) Tidy(target);
     WriteAtomically(target, bytes);
 }
 
@@ -344,15 +372,32 @@ std::optional<std::string> FileMedium::ReadBackup() { return ReadFile(BackupPath
 
 void FileMedium::WriteBackup(const std::string& bytes) { Write(BackupPath(), bytes); }
 
-std::optional<std::string> FileMedium::ReadKey() { return ReadFile(keyPath_); }
+std::optional<std::string> FileMedium::ReadKey() {
+    if (auto key = ReadFile(KeyPath())) return key;
+    // Earlier builds kept the key beside a link to the values, not beside their target.
+    if (!keyPath_) {
+        const fs::path besideLink = WithSuffix(valuesPath_, ".key");
+        if (besideLink != KeyPath()) return ReadFile(besideLink);
+    }
+    return std::nullopt;
+}
 
-void FileMedium::WriteKey(const std::string& key) { Write(keyPath_, key); }
+void FileMedium::WriteKey(const std::string& key) { Write(KeyPath(), key); }
+
+std::optional<std::string> FileMedium::ReadKeyBackup() {
+    return ReadFile(WithSuffix(BackupPath(), ".key"));
+}
+
+void FileMedium::WriteKeyBackup(const std::string& key) {
+    Write(WithSuffix(BackupPath(), ".key"), key);
+}
 
 void FileMedium::SetAside(const std::string& bytes, std::string_view reason) {
     const fs::path target = FollowLinks(valuesPath_);
     const fs::path folder = FolderOf(target);
     EnsureFolder(folder);
-    const StoreLock lock(WithSuffix(target, ".lock"));
+    std::optional<StoreLock> lock;
+    if (!held_) lock.emplace(WithSuffix(target, ".lock"));
     std::vector<SetAsideCopy> copies = SetAsideCopies(target);
     const std::size_t recent = std::min(copies.size(), kSetAsideKept);
     for (std::size_t i = 0; i < recent; ++i) {

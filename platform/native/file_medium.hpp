@@ -18,19 +18,20 @@ namespace platform {
 // are made. Every file is readable by its owner only.
 //
 // A values file reached through symbolic links is written at the links' end, and the links stay.
-// The files that go with the values sit beside that target: the backup "<values file>.backup",
-// the lock and the set-aside copies "<values file>.damaged-<reason>-<n>", where n is one more than
-// any copy's there; only the StorageMedium::kSetAsideKept newest copies are kept. The key stays
-// where it was asked to be (beside the link by default), since it belongs to the install and not
-// to the values.
+// The files that go with the values sit beside that target: the key "<values file>.key" (unless
+// it was asked to be elsewhere; one that an earlier build kept beside the link is still read), the
+// backup "<values file>.backup" with the key's backup "<values file>.backup.key", the lock and the
+// set-aside copies "<values file>.damaged-<reason>-<n>", where n is one more than any copy's
+// there; only the StorageMedium::kSetAsideKept newest copies are kept.
 class FileMedium : public StorageMedium {
 public:
-    // The key lives in "<valuesPath>.key".
+    // The key lives in "<valuesPath>.key", beside the values' target.
     explicit FileMedium(std::filesystem::path valuesPath);
     FileMedium(std::filesystem::path valuesPath, std::filesystem::path keyPath);
 
     const std::filesystem::path& ValuesPath() const noexcept { return valuesPath_; }
-    const std::filesystem::path& KeyPath() const noexcept { return keyPath_; }
+    // Where the key is written. Throws StorageError when a link cannot be read.
+    std::filesystem::path KeyPath() const;
     // Where the backup is, once the values' links are followed. Throws StorageError when a link
     // cannot be read.
     std::filesystem::path BackupPath() const;
@@ -41,14 +42,22 @@ public:
     void WriteBackup(const std::string& bytes) override;
     std::optional<std::string> ReadKey() override;
     void WriteKey(const std::string& key) override;
+    std::optional<std::string> ReadKeyBackup() override;
+    void WriteKeyBackup(const std::string& key) override;
     void SetAside(const std::string& bytes, std::string_view reason) override;
+    // The store's lock, for the whole of a save; the writes inside it take it no more.
+    std::unique_ptr<SaveHold> HoldForSave() override;
 
 private:
+    class Hold;
     // Replaces the file that `path` leads to, under the store's lock.
     void Write(const std::filesystem::path& path, const std::string& bytes);
 
     std::filesystem::path valuesPath_;
-    std::filesystem::path keyPath_;
+    std::optional<std::filesystem::path> keyPath_;  // unset: beside the values' target
+    // Whether a HoldForSave holds the lock now, and whether the lock could be taken at all.
+    bool held_ = false;
+    bool heldLocks_ = false;
 };
 
 }  // namespace platform

@@ -1,10 +1,12 @@
 // Integers held obscured in memory, so that a memory scanner cannot find a saved count by value.
 #pragma once
 
+#include <cmath>
 #include <compare>
 #include <concepts>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <type_traits>
@@ -133,27 +135,46 @@ void to_json(BasicJson& j, const Obscured<T>& value) {
     j = value.Value();
 }
 
-// Reads an integer in the range of T; anything else (text, a fraction, a number out of range) is
-// refused with the serializer's own error kinds instead of being cut to fit.
+// The whole number a JSON number spells, in any spelling: 100, 1e2, 100.0 and -0.0 are all
+// whole. nullopt for a fraction, a number outside T's range, and anything that is not a number.
+template <typename T, typename BasicJson>
+    requires nlohmann::detail::is_basic_json<BasicJson>::value
+std::optional<T> WholeNumber(const BasicJson& j) {
+    if (j.is_number_unsigned()) {
+        const auto number = j.template get<std::uint64_t>();
+        if (std::in_range<T>(number)) return static_cast<T>(number);
+    } else if (j.is_number_integer()) {
+        const auto number = j.template get<std::int64_t>();
+        if (std::in_range<T>(number)) return static_cast<T>(number);
+    } else if (j.is_number_float()) {
+        const double number = j.template get<double>();
+        // Both ends as doubles exactly: the lowest value of T is a power of two, and so is one past
+        // its highest.
+        constexpr double kLow = static_cast<double>(std::numeric_limits<T>::min());
+        constexpr double kHigh = -kLow;
+        if (number >= kLow && number < kHigh && std::trunc(number) == number) {
+            return static_cast<T>(number);
+        }
+    }
+    return std::nullopt;
+}
+
+// Reads a whole number in the range of T (see WholeNumber); anything else (text, a fraction, a
+// number out of range) is refused with the serializer's own error kinds instead of being cut to
+// fit.
 template <typename BasicJson, typename T>
     requires nlohmann::detail::is_basic_json<BasicJson>::value
 void from_json(const BasicJson& j, Obscured<T>& value) {
-    if (j.is_number_unsigned()) {
-        const auto number = j.template get<std::uint64_t>();
-        if (!std::in_range<T>(number)) {
-            throw BasicJson::out_of_range::create(406, "integer out of range", &j);
-        }
-        value = static_cast<T>(number);
-    } else if (j.is_number_integer()) {
-        const auto number = j.template get<std::int64_t>();
-        if (!std::in_range<T>(number)) {
-            throw BasicJson::out_of_range::create(406, "integer out of range", &j);
-        }
-        value = static_cast<T>(number);
-    } else {
-        throw BasicJson::type_error::create(
-            302, std::string("type must be an integer, but is ") + j.type_name(), &j);
+    if (const auto number = WholeNumber<T>(j)) {
+        value = *number;
+        return;
     }
+    if (j.is_number_integer() || (j.is_number_float() && std::isfinite(j.template get<double>()) &&
+                                  std::trunc(j.template get<double>()) == j.template get<double>())) {
+        throw BasicJson::out_of_range::create(406, "integer out of range", &j);
+    }
+    throw BasicJson::type_error::create(
+        302, std::string("type must be an integer, but is ") + j.type_name(), &j);
 }
 
 }  // namespace platform

@@ -45,6 +45,16 @@ void MemoryMedium::WriteKey(const std::string& key) {
     key_ = key;
 }
 
+std::optional<std::string> MemoryMedium::ReadKeyBackup() {
+    Attempt(Operation::ReadKeyBackup, "reading the key's backup");
+    return keyBackup_;
+}
+
+void MemoryMedium::WriteKeyBackup(const std::string& key) {
+    Attempt(Operation::WriteKeyBackup, "writing the key's backup");
+    keyBackup_ = key;
+}
+
 void MemoryMedium::SetAside(const std::string& bytes, std::string_view reason) {
     Attempt(Operation::SetAside, "setting bytes aside");
     if (std::any_of(setAside_.begin(), setAside_.end(),

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,6 +45,21 @@ public:
     virtual std::optional<std::string> ReadKey() = 0;
     virtual void WriteKey(const std::string& key) = 0;
 
+    // The same contract for a copy of the key kept beside the backup: values are worth nothing
+    // without the key they were checked under, so a damaged key must not cost them all.
+    virtual std::optional<std::string> ReadKeyBackup() = 0;
+    virtual void WriteKeyBackup(const std::string& key) = 0;
+
+    // Held by a save from before it reads what other games saved to after it has written its own,
+    // so that two games on one medium take turns and neither writes over what it has not seen.
+    class SaveHold {
+    public:
+        virtual ~SaveHold() = default;
+    };
+    // nullptr where one game at a time is all the medium ever sees. Throws StorageError when
+    // another game keeps the medium too long.
+    virtual std::unique_ptr<SaveHold> HoldForSave() { return nullptr; }
+
     // Keeps a copy of bytes that could not be trusted, for inspection. Only the kSetAsideKept
     // newest copies are kept, and bytes equal to a kept copy are not kept twice, so that a store
     // that stays damaged across many starts does not fill the device. The saved values are left
@@ -62,7 +78,9 @@ public:
         WriteBackup,
         ReadKey,
         WriteKey,
-        SetAside
+        SetAside,
+        ReadKeyBackup,
+        WriteKeyBackup
     };
 
     struct SetAsideEntry {
@@ -76,6 +94,8 @@ public:
     void WriteBackup(const std::string& bytes) override;
     std::optional<std::string> ReadKey() override;
     void WriteKey(const std::string& key) override;
+    std::optional<std::string> ReadKeyBackup() override;
+    void WriteKeyBackup(const std::string& key) override;
     void SetAside(const std::string& bytes, std::string_view reason) override;
 
     // What the medium holds, as a reader would find it; the setters edit it behind the store's
@@ -86,6 +106,8 @@ public:
     void SetBackup(std::optional<std::string> bytes) { backup_ = std::move(bytes); }
     const std::optional<std::string>& Key() const noexcept { return key_; }
     void SetKey(std::optional<std::string> key) { key_ = std::move(key); }
+    const std::optional<std::string>& KeyBackup() const noexcept { return keyBackup_; }
+    void SetKeyBackup(std::optional<std::string> key) { keyBackup_ = std::move(key); }
     // Oldest first.
     const std::vector<SetAsideEntry>& SetAsideEntries() const noexcept { return setAside_; }
 
@@ -96,7 +118,7 @@ public:
     int Calls(Operation operation) const noexcept { return calls_[Index(operation)]; }
 
 private:
-    static constexpr std::size_t kOperations = 7;
+    static constexpr std::size_t kOperations = 9;
     static std::size_t Index(Operation operation) noexcept {
         return static_cast<std::size_t>(operation);
     }
@@ -105,6 +127,7 @@ private:
     std::optional<std::string> values_;
     std::optional<std::string> backup_;
     std::optional<std::string> key_;
+    std::optional<std::string> keyBackup_;
     std::vector<SetAsideEntry> setAside_;
     std::array<int, kOperations> failures_{};
     std::array<int, kOperations> calls_{};

@@ -1,6 +1,7 @@
 // The persistent key-value store: typed values in memory, checked values on the medium.
 #include "platform/store/store.hpp"
 
+#include <algorithm>
 #include <exception>
 #include <random>
 #include <utility>
@@ -102,17 +103,6 @@ std::string Mac(std::string_view installKey, std::string_view type, std::string_
     return HexEncode(HmacSha256(installKey, message));
 }
 
-std::optional<std::int32_t> GetInt32(const Json& number) {
-    if (number.is_number_unsigned()) {
-        const auto plain = number.get<std::uint64_t>();
-        if (std::in_range<std::int32_t>(plain)) return static_cast<std::int32_t>(plain);
-    } else if (number.is_number_integer()) {
-        const auto plain = number.get<std::int64_t>();
-        if (std::in_range<std::int32_t>(plain)) return static_cast<std::int32_t>(plain);
-    }
-    return std::nullopt;
-}
-
 // Names quoted as JSON, so that a name read from a tampered file cannot break the
 // log line it appears in.
 std::string Quoted(std::string_view name) {
@@ -144,8 +134,15 @@ std::optional<std::string> GetText(const Json& entry, const char* field, const c
     return std::nullopt;
 }
 
+// White space around the key, such as the final newline an editor adds, is not part of it.
 bool DecodeKey(const std::optional<std::string>& stored, std::string& key) {
-    return stored && HexDecode(*stored, key) && key.size() == kKeyBytes;
+    if (!stored) return false;
+    std::string_view hex = *stored;
+    constexpr std::string_view kSpace = " \t\r\n";
+    const std::size_t first = hex.find_first_not_of(kSpace);
+    if (first == std::string_view::npos) return false;
+    hex = hex.substr(first, hex.find_last_not_of(kSpace) - first + 1);
+    return HexDecode(hex, key) && key.size() == kKeyBytes;
 }
 
 }  // namespace
@@ -164,6 +161,12 @@ void Store::Reset() {
     values_.clear();
     key_.clear();
     keyUnsaved_ = false;
+    keyRepair_ = false;
+    keyBackupHolds_.reset();
+    synced_.clear();
+    syncedBytes_.reset();
+    saveDue_ = false;
+    saveFailing_ = false;
     readOnly_ = false;
     pendingAside_.reset();
     lastComplete_.reset();
@@ -190,8 +193,14 @@ void Store::Load() {
         }
         return;
     }
+    std::optional<std::string> keyBackup;
+    try {
+        keyBackup = medium_->ReadKeyBackup();
+    } catch (const std::exception& e) {
+        Log::Warning(std::string("Store: the key's backup could not be read (") + e.what() + ")");
+    }
 
-    if (!DecodeKey(storedKey, key_)) {
+    if (!ChooseKey(storedKey, keyBackup, bytes)) {
         try {
             key_ = MakeKey();
         } catch (const std::exception& e) {
@@ -203,13 +212,53 @@ void Store::Load() {
         }
         keyUnsaved_ = true;
         if (bytes) {
+            syncedBytes_ = bytes;
             DropUncheckable(*bytes, storedKey);
         } else if (storedKey) {
             Log::Warning("Store: the key was damaged; a new one is made");
         }
         return;
     }
-    if (bytes) LoadValues(*bytes);
+    if (bytes) {
+        LoadValues(*bytes);
+    } else {
+        // A store that was saved has values; a backup without them means they went missing.
+        LoadBackup("they are missing", /*quietWhenAbsent=*/true);
+    }
+}
+
+std::size_t Store::Verified(const std::string& key, const std::optional<std::string>& bytes) {
+    const std::string kept = std::exchange(key_, key);
+    std::size_t count = bytes ? Check(*bytes).values.size() : 0;
+    try {
+        if (const auto backup = medium_->ReadBackup()) count += Check(*backup).values.size();
+    } catch (const std::exception&) {
+        // Then the values alone decide.
+    }
+    key_ = kept;
+    return count;
+}
+
+bool Store::ChooseKey(const std::optional<std::string>& stored,
+                      const std::optional<std::string>& backup,
+                      const std::optional<std::string>& bytes) {
+    std::string primary;
+    std::string spare;
+    const bool hasPrimary = DecodeKey(stored, primary);
+    const bool hasSpare = DecodeKey(backup, spare);
+    if (hasSpare && (!hasPrimary || (spare != primary && Verified(spare, bytes) >
+                                                             Verified(primary, bytes)))) {
+        key_ = std::move(spare);
+        keyBackupHolds_ = key_;
+        keyRepair_ = true;
+        Log::Warning(std::string("Store: the key was ") + (stored ? "damaged" : "missing") +
+                     "; its backup is used, and the key is written again at the next save");
+        return true;
+    }
+    if (!hasPrimary) return false;
+    key_ = std::move(primary);
+    if (hasSpare && spare == key_) keyBackupHolds_ = key_;
+    return true;
 }
 
 Store::Reading Store::Check(std::string_view bytes) const {
@@ -229,31 +278,66 @@ Store::Reading Store::Check(std::string_view bytes) const {
 }
 
 void Store::LoadValues(const std::string& bytes) {
+    syncedBytes_ = bytes;
     Reading current = Check(bytes);
     if (current.Complete()) {
         values_ = std::move(current.values);
+        synced_ = values_;
         lastComplete_ = bytes;
         return;
-    }
-    for (const std::string& name : current.failed) {
-        Log::Warning("Store: the saved value of " + name +
-                     " failed its check and reads as its default");
     }
     const std::string reason = current.damage.empty() ? "unverified" : "damaged";
     if (!current.values.empty()) {
         if (!current.damage.empty()) {
             Log::Warning("Store: the saved values are damaged (" + current.damage + "); " +
                          std::to_string(current.values.size()) +
-                         " of them are read, any others read as their defaults, and the damaged "
-                         "bytes are set aside");
+                         " of them are read, the others are taken from the previous save where "
+                         "it has them, and the damaged bytes are set aside");
         }
         values_ = std::move(current.values);
+        synced_ = values_;
         SetAside(bytes, reason);
+        FillFromBackup(current.failed);
         return;
+    }
+    for (const std::string& name : current.failed) {
+        Log::Warning("Store: the saved value of " + name + " failed its check");
     }
     SetAside(bytes, reason);
     LoadBackup(current.damage.empty() ? "not one of them passed its check" : current.damage,
                /*quietWhenAbsent=*/false);
+}
+
+void Store::FillFromBackup(const std::vector<std::string>& failed) {
+    Values previous;
+    try {
+        if (auto backup = medium_->ReadBackup()) {
+            backupHolds_ = *backup;
+            previous = Check(*backup).values;
+        }
+    } catch (const std::exception& e) {
+        Log::Warning(std::string("Store: the previous save cannot be read (") + e.what() + ")");
+    }
+    // Values that did not come through lost whatever they lack: a key missing from them may have
+    // been cut off, or have had its own name damaged.
+    std::set<std::string> restored;
+    for (auto& [name, value] : previous) {
+        if (values_.find(name) != values_.end()) continue;
+        const std::string quoted = Quoted(name);
+        const bool failedHere = std::find(failed.begin(), failed.end(), quoted) != failed.end();
+        restored.insert(quoted);
+        if (!failedHere) {
+            Log::Warning("Store: the saved value of " + quoted +
+                         " is lost; the one of the previous save is loaded instead");
+        }
+        values_.emplace(name, std::move(value));
+    }
+    for (const std::string& name : failed) {
+        Log::Warning("Store: the saved value of " + name + " failed its check" +
+                     (restored.count(name) != 0
+                          ? "; the one of the previous save is loaded instead"
+                          : " and reads as its default"));
+    }
 }
 
 void Store::DropUncheckable(const std::string& bytes, const std::optional<std::string>& storedKey) {
@@ -323,7 +407,7 @@ std::optional<Store::Value> Store::CheckEntry(const Json& entry,
     std::optional<Value> value;
     std::string text;  // the value as its check covers it
     if (typeName == kIntType) {
-        if (const auto number = GetInt32(entry.value("value", Json()))) {
+        if (const auto number = WholeNumber<std::int32_t>(entry.value("value", Json()))) {
             value.emplace(std::in_place_type<ObscuredInt>, *number);
             text = std::to_string(*number);
         }
@@ -415,11 +499,17 @@ std::string Store::Serialize() const {
     return WriteStoreDocument(entries);
 }
 
+bool Store::SaveFailed(const std::string& why) {
+    // A store that cannot save is asked again and again; the log hears of it once.
+    if (!saveFailing_) Log::Error("Store: not saved: " + why);
+    saveFailing_ = true;
+    return false;
+}
+
 bool Store::Save() {
+    saveDue_ = false;
     if (readOnly_) {
-        Log::Error(
-            "Store: not saved: the saved values could not be read, and saving would replace them");
-        return false;
+        return SaveFailed("the saved values could not be read, and saving would replace them");
     }
     if (auto error = FlushAside()) {
         Log::Error("Store: the untrusted values could not be set aside (" + *error +
@@ -427,18 +517,131 @@ bool Store::Save() {
         pendingAside_.reset();
     }
     try {
+        const auto hold = medium_->HoldForSave();
         // The key goes first: values written under a key that was then lost could never be
         // checked again.
-        if (keyUnsaved_) SaveKey();
+        if (keyUnsaved_) {
+            SaveKey();
+        } else if (keyRepair_) {
+            medium_->WriteKey(HexEncode(key_));
+            keyRepair_ = false;
+        }
+        SaveKeyBackup();
+        MergeWithMedium();
+        RaiseToFloors();
         std::string bytes = Serialize();
         KeepBackup();
         medium_->WriteValues(bytes);
+        synced_ = values_;
+        syncedBytes_ = bytes;
         lastComplete_ = std::move(bytes);
     } catch (const std::exception& e) {
-        Log::Error(std::string("Store: not saved: ") + e.what());
+        return SaveFailed(e.what());
+    }
+    if (saveFailing_) {
+        saveFailing_ = false;
+        Log::Info("Store: saving works again");
+    }
+    return true;
+}
+
+void Store::SaveKeyBackup() {
+    if (keyBackupHolds_ == key_) return;
+    try {
+        medium_->WriteKeyBackup(HexEncode(key_));
+        keyBackupHolds_ = key_;
+    } catch (const std::exception& e) {
+        if (!keyBackupWarned_) {
+            Log::Warning(std::string("Store: the key's backup could not be written (") +
+                         e.what() + "); trying again at the next save");
+        }
+        keyBackupWarned_ = true;
+    }
+}
+
+void Store::MergeWithMedium() {
+    std::optional<std::string> now;
+    try {
+        now = medium_->ReadValues();
+    } catch (const std::exception& e) {
+        Log::Warning(std::string("Store: what the medium holds now could not be read (") +
+                     e.what() + "); this game's values are saved as they are");
+        return;
+    }
+    if (!now || now == syncedBytes_) return;
+    // Another game saved since: its values stand wherever this store has changed nothing.
+    Reading theirs = Check(*now);
+    if (theirs.Complete()) {
+        lastComplete_ = *now;
+    } else {
+        SetAside(*now, theirs.damage.empty() ? "unverified" : "damaged");
+    }
+    std::set<std::string, std::less<>> names;
+    for (const Values* side : {&values_, &synced_, &theirs.values}) {
+        for (const auto& entry : *side) names.insert(entry.first);
+    }
+    for (const std::string& name : names) {
+        const auto mine = values_.find(name);
+        const auto base = synced_.find(name);
+        const auto other = theirs.values.find(name);
+        const bool changed = (mine == values_.end()) != (base == synced_.end()) ||
+                             (mine != values_.end() && !(mine->second == base->second));
+        if (!changed) {
+            if (other != theirs.values.end()) {
+                values_.insert_or_assign(name, other->second);
+            } else if (theirs.Complete()) {
+                values_.erase(name);
+            }
+            continue;
+        }
+    }
+    // What another game saved under a rising key is a floor from now on: this game may still
+    // write a lower value (its level from before the other game's wins), and must not.
+    for (const std::string& name : highest_) {
+        const auto other = theirs.values.find(name);
+        if (other == theirs.values.end()) continue;
+        if (const auto* number = std::get_if<ObscuredInt>(&other->second)) {
+            const auto floor = floors_.find(name);
+            if (floor == floors_.end() || floor->second < *number) {
+                floors_.insert_or_assign(name, number->Value());
+            }
+        }
+    }
+}
+
+void Store::RaiseToFloors() {
+    for (const auto& [name, floor] : floors_) {
+        const auto mine = values_.find(name);
+        if (mine == values_.end()) continue;
+        if (const auto* number = std::get_if<ObscuredInt>(&mine->second);
+            number != nullptr && *number < floor) {
+            mine->second = Value(std::in_place_type<ObscuredInt>, floor);
+        }
+    }
+}
+
+void Store::KeepHighest(std::string_view key) { highest_.emplace(key); }
+
+void Store::SaveAtOnce(std::string_view key) { atOnce_.emplace(key); }
+
+bool Store::HasUnsavedChanges() const { return values_ != synced_; }
+
+bool Store::KeepAside(const std::string& bytes, std::string_view reason) {
+    try {
+        medium_->SetAside(bytes, reason);
+    } catch (const std::exception& e) {
+        Log::Error(std::string("Store: the unusable bytes could not be kept aside (") + e.what() +
+                   ")");
         return false;
     }
     return true;
+}
+
+void Store::Put(std::string_view key, Value value) {
+    const auto it = values_.find(key);
+    if (it != values_.end() && it->second == value) return;
+    values_.insert_or_assign(std::string(key), std::move(value));
+    if (atOnce_.find(key) != atOnce_.end()) saveDue_ = true;
 }
 
 std::int32_t Store::GetInt(std::string_view key, std::int32_t defaultValue) const {
@@ -449,7 +652,7 @@ std::int32_t Store::GetInt(std::string_view key, std::int32_t defaultValue) cons
 }
 
 void Store::SetInt(std::string_view key, std::int32_t value) {
-    values_.insert_or_assign(std::string(key), Value(std::in_place_type<ObscuredInt>, value));
+    Put(key, Value(std::in_place_type<ObscuredInt>, value));
 }
 
 bool Store::GetBool(std::string_view key, bool defaultValue) const {
@@ -460,7 +663,7 @@ bool Store::GetBool(std::string_view key, bool defaultValue) const {
 }
 
 void Store::SetBool(std::string_view key, bool value) {
-    values_.insert_or_assign(std::string(key), Value(std::in_place_type<bool>, value));
+    Put(key, Value(std::in_place_type<bool>, value));
 }
 
 std::string Store::GetString(std::string_view key, std::string_view defaultValue) const {
@@ -471,7 +674,7 @@ std::string Store::GetString(std::string_view key, std::string_view defaultValue
 }
 
 void Store::SetString(std::string_view key, std::string_view value) {
-    values_.insert_or_assign(std::string(key), Value(std::in_place_type<std::string>, value));
+    Put(key, Value(std::in_place_type<std::string>, value));
 }
 
 bool Store::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
@@ -487,7 +690,10 @@ std::optional<Store::ValueType> Store::TypeOf(std::string_view key) const {
 }
 
 void Store::DeleteKey(std::string_view key) {
-    if (const auto it = values_.find(key); it != values_.end()) values_.erase(it);
+    if (const auto it = values_.find(key); it != values_.end()) {
+        values_.erase(it);
+        if (atOnce_.find(key) != atOnce_.end()) saveDue_ = true;
+    }
 }
 
 }  // namespace platform

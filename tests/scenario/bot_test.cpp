@@ -1,10 +1,13 @@
 // A random player taps through many levels of every generator; the board's books must balance.
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <random>
+#include <utility>
 
 #include "game/levels/solver.hpp"
+#include "game/ui/save_notice.hpp"
 #include "platform/draw/camera.hpp"
 #include "platform/ui/ui.hpp"
 #include "support/game_fixture.hpp"
@@ -160,6 +163,10 @@ protected:
         return r.moves[0].from == lifted ? r.moves[0].to : lifted;
     }
 
+    // More to look at after every frame, and what to change between presses.
+    std::function<std::string()> alsoCheck;
+    std::function<void()> betweenPresses;
+
     void Run(std::uint64_t seed, long presses, Books& books) {
         std::mt19937_64 rng(seed);
         auto pick = [&rng](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
@@ -192,6 +199,7 @@ protected:
                 if (trace) std::printf("press %ld: %s\n", p, b.gameObject().name().c_str());
             }
             ++books.presses;
+            if (betweenPresses) betweenPresses();
             // One frame (the frame after a Replay), a few, or past a win's two seconds.
             const std::size_t r = pick(20);
             const int frames = r < 12 ? 1 : r < 19 ? 2 + static_cast<int>(pick(30)) : 125;
@@ -199,7 +207,8 @@ protected:
             for (int f = 0; f < frames; ++f) {
                 engine->Tick(1.0 / 60);
                 ++books.frames;
-                const std::string fault = Check();
+                std::string fault = Check();
+                if (fault.empty() && alsoCheck) fault = alsoCheck();
                 const int now = manager().currentLevel;
                 const bool levelOk = now == level || (now == level + 1 && tappedBox && f == 0);
                 if (now != level) ++books.wins;
@@ -234,5 +243,60 @@ TEST_F(AdversarialBot, PressesAtAnyMomentNeverChangeWhatTheBoardHolds) {
     }
     std::printf("bot: %ld presses, %ld frames, %ld wins, %ld violations\n", books.presses,
                 books.frames, books.wins, books.violations);
+    EXPECT_EQ(books.violations, 0);
+}
+
+namespace {
+using Op = platform::MemoryMedium::Operation;
+}
+
+// The same player on a device whose storage refuses writes at random moments and takes them
+// again later. After every frame: the notice shows exactly while saving fails (from the frame
+// after a save fails to the frame after one works), the level on the device never goes back, and
+// while saving works the device holds the level the game has reached.
+TEST_F(AdversarialBot, StorageThatFailsAtRandomMomentsIsShownAndNeverCostsAWin) {
+#if defined(__SANITIZE_ADDRESS__)
+    long presses = 600;
+#else
+    long presses = 2000;
+#endif
+    if (const char* env = std::getenv("MIMLET_BOT_PRESSES")) presses = std::atol(env);
+    std::mt19937_64 faults(11);
+    bool refusing = false;
+    bool failingBefore = false;
+    int onDevice = 0;
+    int failures = 0;
+    betweenPresses = [&] {
+        if (faults() % 8 != 0) return;
+        refusing = !refusing;
+        failures += refusing ? 1 : 0;
+        medium.Fail(Op::WriteValues, refusing ? -1 : 0);
+    };
+    alsoCheck = [&]() -> std::string {
+        const game::SaveNotice* notice = engine->scene().FindObjectOfType<game::SaveNotice>();
+        const bool shown = notice != nullptr && notice->notice && notice->notice->activeSelf();
+        const bool failing = store.SaveFailing();
+        // A save inside the frame's presses (a rewind saves at once) comes before the notice
+        // looks, so the notice may follow either.
+        const bool before = std::exchange(failingBefore, failing);
+        if (shown != before && shown != failing) {
+            return shown ? "the notice shows while saving works" : "no notice while saving fails";
+        }
+        const int saved = platform::Store(medium).GetInt("Level");
+        if (saved < onDevice) return "the level on the device went back";
+        onDevice = saved;
+        if (!failing && saved != store.GetInt("Level")) return "a level reached is not on the device";
+        return {};
+    };
+    Books books;
+    store.SetInt("Level", 3);
+    Start(testing_support::ShippedTables(), 5);
+    manager().numberRewinds(1000000);
+    onDevice = platform::Store(medium).GetInt("Level");
+    Run(5, presses, books);
+    std::printf("bot: %ld presses, %ld frames, %ld wins, %d spells of refused writes, %ld violations\n",
+                books.presses, books.frames, books.wins, failures, books.violations);
+    EXPECT_GT(books.wins, 0);
+    EXPECT_GT(failures, 0);
     EXPECT_EQ(books.violations, 0);
 }

@@ -71,13 +71,14 @@ const std::vector<BadLine>& BadLines() {
 
 class ScriptInput : public ::testing::Test {
 protected:
-    ScriptInput() {
-        std::filesystem::remove(store_);
-        std::filesystem::remove(store_.string() + ".key");
-    }
+    ScriptInput() { RemoveStore(); }
     ~ScriptInput() override {
-        std::filesystem::remove(store_);
-        std::filesystem::remove(store_.string() + ".key");
+        RemoveStore();
+    }
+    void RemoveStore() const {
+        for (const char* suffix : {"", ".key", ".backup", ".backup.key", ".lock"}) {
+            std::filesystem::remove(store_.string() + suffix);
+        }
     }
     cli::Options WithStore() const {
         cli::Options o = QuickLevels();

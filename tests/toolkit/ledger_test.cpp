@@ -291,6 +291,19 @@ TEST(PlayerRecord, ItsInventoryPropertyIsTheFieldSavedAsInventoryNew) {
     EXPECT_EQ(loaded.Inventory().resources[0].value.Value(), 9);
 }
 
+TEST(PlayerRecord, ItsWholeNumbersLoadInAnySpelling) {
+    const auto record = platform::FromJson<DataCreatePlayer>(
+        R"({"createdTimestamp":1e2,"interstitialAds":100.0,"numberAds":-0.0,)"
+        R"("inventoryNew":{"resources":[{"type":1.0,"idItem":3e0,"value":2.5e1}]}})");
+    EXPECT_EQ(record.createdTimestamp, 100);
+    EXPECT_EQ(record.interstitialAds, 100);
+    EXPECT_EQ(record.numberAds, 0);
+    ASSERT_EQ(record.inventoryNew.resources.size(), 1u);
+    EXPECT_EQ(record.inventoryNew.resources[0].type, toolkit::TypeResources::Resources);
+    EXPECT_EQ(record.inventoryNew.resources[0].idItem.Value(), 3);
+    EXPECT_EQ(record.inventoryNew.resources[0].value.Value(), 25);
+}
+
 TEST(PlayerRecord, ItsIntegersLoadOnlyAsIntegersInTheirRange) {
     const auto widest = platform::FromJson<DataCreatePlayer>(
         R"({"createdTimestamp":9223372036854775807,"interstitialAds":-2147483648,)"
@@ -301,7 +314,8 @@ TEST(PlayerRecord, ItsIntegersLoadOnlyAsIntegersInTheirRange) {
     for (const char* text :
          {R"({"numberAds":4294967296})", R"({"interstitialAds":2147483648})",
           R"({"createdTimestamp":9223372036854775808})", R"({"createdTimestamp":1e300})",
-          R"({"numberAds":2.5})", R"({"numberAds":"3"})"}) {
+          R"({"numberAds":2.5})", R"({"numberAds":"3"})",
+          R"({"inventoryNew":{"resources":[{"type":1.5,"idItem":0,"value":1}]}})"}) {
         EXPECT_THROW(platform::FromJson<DataCreatePlayer>(text), platform::Json::exception)
             << text;
     }

@@ -1,6 +1,6 @@
 // Shared set-up of the browser tests: the built site on a local server, Debian's chromium headless, and a player's hand.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -28,6 +28,29 @@ export async function launch() {
     '--no-first-run', '--disable-default-apps', '--mute-audio', '--disable-dev-shm-usage'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   return chromium.launch({ executablePath: chromiumPath(), headless: true, args });
+}
+
+// Chromium as a process group of its own on a profile kept on disk, reached over its debugging
+// port, so that a test can kill the whole browser at once (`process.kill(-child.pid, 'SIGKILL')`)
+// and start it again on the same profile.
+export async function launchOnProfile(profile) {
+  const portFile = path.join(profile, 'DevToolsActivePort');
+  fs.rmSync(portFile, { force: true });
+  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    '--mute-audio', '--disable-dev-shm-usage', `--user-data-dir=${profile}`, '--remote-debugging-port=0',
+    'about:blank'];
+  if (process.getuid && process.getuid() === 0) args.unshift('--no-sandbox');
+  const child = spawn(chromiumPath(), args, { detached: true, stdio: 'ignore' });
+  for (let i = 0; i < 400 && !fs.existsSync(portFile); ++i) await new Promise((r) => setTimeout(r, 50));
+  const port = fs.readFileSync(portFile, 'utf8').split('\n')[0];
+  const browser = await chromium.connectOverCDP(`http://127.0.0.1:${port}`);
+  const kill = () => new Promise((done) => {
+    if (child.exitCode !== null || child.signalCode !== null) { done(); return; }
+    child.once('exit', done);
+    process.kill(-child.pid, 'SIGKILL');
+  });
+  return { browser, context: browser.contexts()[0], kill };
 }
 
 export async function startServer() {

@@ -71,9 +71,10 @@ inline void to_json(platform::Json& j, const ItemResources& item) {
                        {"value", item.value.Value()}};
 }
 inline void from_json(const platform::Json& j, ItemResources& item) {
-    std::int32_t type = static_cast<std::int32_t>(item.type);
+    // Read as strictly as the numbers beside it: a plain read would cut 2.5 to 2.
+    platform::ObscuredInt type = static_cast<std::int32_t>(item.type);
     platform::ReadMember(j, "type", type);
-    item.type = static_cast<TypeResources>(type);
+    item.type = static_cast<TypeResources>(type.Value());
     platform::ReadMember(j, "idItem", item.idItem);
     platform::ReadMember(j, "value", item.value);
 }

@@ -209,7 +209,7 @@ self.MimletAccess = function MimletAccess(host) {
     }
 
     // The panel's own texts: the first names it, the others describe it.
-    const texts = top === null ? v.texts.filter((t) => t.parent === 'StuckBanner') : v.texts.filter((t) => t.order >= top);
+    const texts = top === null ? v.texts.filter((t) => t.parent === 'StuckBanner' || t.parent === 'SaveNotice') : v.texts.filter((t) => t.order >= top);
     const paragraphs = texts.map((t, k) => {
       const key = t.name + '|' + t.order + '|' + k;
       let e = notes.get(key);
@@ -290,6 +290,10 @@ self.MimletAccess = function MimletAccess(host) {
     }
     if (v.panels.stuck && !p.panels.stuck) {
       const t = v.texts.find((t) => t.parent === 'StuckBanner');
+      if (t) out.push(t.text);
+    }
+    if (v.panels.saveNotice && !p.panels.saveNotice) {
+      const t = v.texts.find((t) => t.parent === 'SaveNotice');
       if (t) out.push(t.text);
     }
     if (v.sound !== p.sound) out.push(v.sound ? 'Sound on' : 'Sound off');

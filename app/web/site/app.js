@@ -792,6 +792,57 @@
     return id;
   }
 
+  // The store's entries live in localStorage, and a copy of each in IndexedDB: some browsers put
+  // a change to localStorage on the disk only seconds later, so a browser killed meanwhile would
+  // lose it, where IndexedDB writes a transaction as it commits. Each write is numbered, beside
+  // the entry, so that a read takes whichever copy is the newer; a browser without IndexedDB, or
+  // one that refuses it, keeps localStorage alone, as before.
+  const saves = {
+    db: null,
+    copies: new Map(),  // entry -> { text, seq }, as IndexedDB holds it
+    seq: 0,
+    open() {
+      return new Promise((done) => {
+        let request;
+        try { request = indexedDB.open('mimlet-saves', 1); } catch (e) { done(); return; }
+        request.onupgradeneeded = () => request.result.createObjectStore('entries');
+        request.onerror = () => done();
+        request.onsuccess = () => {
+          const db = request.result;
+          try {
+            const all = db.transaction('entries').objectStore('entries').openCursor();
+            all.onsuccess = () => {
+              const c = all.result;
+              if (!c) { saves.db = db; done(); return; }
+              if (c.value && typeof c.value.text === 'string') saves.copies.set(String(c.key), c.value);
+              c.continue();
+            };
+            all.onerror = () => done();
+          } catch (e) { done(); }
+        };
+      }).then(() => {
+        for (const { seq } of saves.copies.values()) saves.seq = Math.max(saves.seq, seq);
+      });
+    },
+    numberOf(entry) { return Number(window.localStorage.getItem(entry + '.seq')) || 0; },
+    read(entry) {
+      const copy = saves.copies.get(entry);
+      const seq = saves.numberOf(entry);
+      saves.seq = Math.max(saves.seq, seq);
+      return copy && copy.seq > seq ? copy.text : window.localStorage.getItem(entry);
+    },
+    write(entry, text) {
+      const seq = Math.max(saves.seq, saves.numberOf(entry)) + 1;
+      window.localStorage.setItem(entry, text);
+      saves.seq = seq;
+      try { window.localStorage.setItem(entry + '.seq', String(seq)); } catch (e) { /* the copy says it */ }
+      if (!saves.db) return;
+      saves.copies.set(entry, { text, seq });
+      try { saves.db.transaction('entries', 'readwrite').objectStore('entries').put({ text, seq }, entry); } catch (e) { /* localStorage has it */ }
+    },
+  };
+
+  let storageKept = null;
   const host = {
     defineName(id, name) { names[id] = name; },
     prepare: queueAhead,
@@ -826,8 +877,8 @@
       paintTo = performance.now();
     },
 
-    storageRead(entry) { return window.localStorage.getItem(entry); },
-    storageWrite(entry, text) { window.localStorage.setItem(entry, text); },
+    storageRead: saves.read,
+    storageWrite: saves.write,
 
     playClip,
     vibrate() {
@@ -841,6 +892,16 @@
       openNow(address);
     },
     online() { return navigator.onLine !== false; },
+    // Asked once the player has won something worth keeping; each browser answers in its own
+    // way (some only for an installed app or a site often visited), and the answer is noted.
+    keepStorage() {
+      const s = navigator.storage;
+      if (!s || !s.persist || !s.persisted) { storageKept = 'unsupported'; return; }
+      s.persisted().then((already) => already || s.persist()).then((granted) => {
+        storageKept = granted ? 'granted' : 'denied';
+        console.info('[mimlet] persistent storage:', storageKept);
+      }, () => { storageKept = 'failed'; });
+    },
     log(kind, text) {
       if (kind === 0) console.debug('[mimlet]', text);
       else if (kind === 1) console.warn('[mimlet]', text);
@@ -1063,6 +1124,8 @@
       decorations() { return { ...decorations, reducedMotion: calm.matches }; },
       // What the accessible mirror last read of the game (app/web/web_view.hpp).
       view() { return access ? access.view() : null; },
+      // What the browser answered when asked to keep the saves (null: not asked yet).
+      storageKept() { return storageKept; },
       // Whether the engine came in two parts, and how the second came.
       engine() { return { split: second.split, linked: second.linked }; },
       stage() { return { left: view.left, top: view.top, width: STAGE_W * view.scale, height: STAGE_H * view.scale, dpr: view.dpr }; },
@@ -1101,7 +1164,7 @@
     // first and linked before the start, so that no start waits on a synchronous load.
     const offlineCopy = Boolean(navigator.serviceWorker && navigator.serviceWorker.controller);
     if (offlineCopy) wasmReady.then((w) => isSplit(w) && compileSecond()).catch(() => { /* linked later, or when needed */ });
-    const [wasm] = await Promise.all([wasmReady, loadFirstArt(), loadFont()]);
+    const [wasm] = await Promise.all([wasmReady, loadFirstArt(), loadFont(), saves.open()]);
     performance.mark('mimlet-loaded');
     game = await createMimletModule({
       host,

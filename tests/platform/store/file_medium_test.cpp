@@ -406,13 +406,38 @@ TEST_F(FileMediumTest, AStoreReachedThroughLinksSavesToTheirTargetAndKeepsThem) 
         }
         for (const auto& link : c.links) EXPECT_TRUE(fs::is_symlink(link.first));
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(target)));
-        EXPECT_EQ(Store(std::make_unique<FileMedium>(target, valuesPath.string() + ".key"))
-                      .GetInt("Level"),
-                  14);
-        // The key stays with the install; what goes with the values goes to their target.
-        EXPECT_TRUE(fs::is_regular_file(valuesPath.string() + ".key"));
+        EXPECT_EQ(Store(std::make_unique<FileMedium>(target)).GetInt("Level"), 14);
+        // Everything that goes with the values goes to their target, the key too: the target
+        // can be opened by itself, and a link made to it later finds the key.
+        EXPECT_FALSE(fs::exists(fs::symlink_status(valuesPath.string() + ".key")));
         EXPECT_EQ(Listing(target.parent_path()),
-                  (std::vector<std::string>{"store.json", "store.json.backup", "store.json.lock"}));
+                  (std::vector<std::string>{"store.json", "store.json.backup",
+                                            "store.json.backup.key", "store.json.key",
+                                            "store.json.lock"}));
+        EXPECT_TRUE(Log::Take().empty());
+    }
+}
+
+// The case that lost a player's progress: a store moved elsewhere with its key, and a link put
+// where it was. An earlier build's key beside the link is still found.
+TEST_F(FileMediumTest, AStoreMovedBehindALinkKeepsItsValues) {
+    const fs::path target = folder / "synced" / "store.json";
+    for (const bool keyBesideLink : {false, true}) {
+        SCOPED_TRACE(keyBesideLink);
+        fs::remove_all(folder);
+        {
+            Store store(std::make_unique<FileMedium>(target));
+            store.SetInt("Level", 21);
+            ASSERT_TRUE(store.Save());
+        }
+        fs::create_directories(valuesPath.parent_path());
+        fs::create_symlink(target, valuesPath);
+        if (keyBesideLink) {
+            fs::rename(target.string() + ".key", valuesPath.string() + ".key");
+            fs::remove(target.string() + ".backup.key");
+        }
+        Store store(std::make_unique<FileMedium>(valuesPath));
+        EXPECT_EQ(store.GetInt("Level"), 21);
         EXPECT_TRUE(Log::Take().empty());
     }
 }
@@ -433,7 +458,10 @@ bool IsCompleteRaceSave(const std::optional<std::string>& bytes, const std::stri
     copy.SetValues(*bytes);
     Store store(copy);
     const bool quiet = Log::Take().empty();
-    const int writer = store.GetInt("writer", -1);
+    // A save keeps what the other game saved under every key it has not changed since its own
+    // last save, as "writer" is after the first: the game that wrote a save is in its payload.
+    const std::string payload = store.GetString("payload");
+    const int writer = payload.empty() ? -1 : payload[0] - 'a';
     const int save = store.GetInt("save", -2);
     Store expected(std::make_unique<MemoryMedium>());
     SetRaceValues(expected, writer, save);
@@ -493,6 +521,61 @@ TEST_F(FileMediumTest, TwoGamesSavingOneStoreNeverLeaveATornFile) {
     RecordProperty("saves", 2 * saves);
     RecordProperty("torn", torn);
     EXPECT_TRUE(IsCompleteRaceSave(reader.ReadValues(), key));
+}
+
+// Two games raise the level on one store, each from where it stood when it started, while a third
+// process reads the store: the level it reads never goes down, and the highest one stays.
+TEST_F(FileMediumTest, TwoGamesRaisingTheLevelNeverTakeItBack) {
+    {
+        Store store(std::make_unique<FileMedium>(valuesPath));
+        store.SetInt("Level", 2);
+        ASSERT_TRUE(store.Save());
+    }
+    constexpr int kWins = 60;
+    std::vector<pid_t> games;
+    for (int game = 0; game < 2; ++game) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            int failed = 0;
+            {
+                Store store(std::make_unique<FileMedium>(valuesPath));
+                store.KeepHighest("Level");
+                // The second game plays slower levels: the first gets far ahead of it.
+                int level = store.GetInt("Level");
+                for (int win = 0; win < kWins; ++win) {
+                    store.SetInt("Level", ++level);
+                    store.SetInt("Rewind", win);
+                    failed += store.Save() ? 0 : 1;
+                    if (game == 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+            }
+            ::_exit(failed == 0 ? 0 : 1);
+        }
+        games.push_back(pid);
+    }
+    FileMedium reader(valuesPath);
+    const std::string key = ReadAll(valuesPath.string() + ".key");
+    int highest = 2;
+    int fell = 0;
+    for (std::size_t ended = 0; ended < games.size();) {
+        for (pid_t& pid : games) {
+            int status = 0;
+            if (pid > 0 && ::waitpid(pid, &status, WNOHANG) == pid) {
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+                pid = -1;
+                ++ended;
+            }
+        }
+        MemoryMedium copy;
+        copy.SetKey(key);
+        copy.SetValues(reader.ReadValues());
+        const int level = Store(copy).GetInt("Level");
+        fell += level < highest ? 1 : 0;
+        highest = std::max(highest, level);
+    }
+    EXPECT_EQ(fell, 0);
+    EXPECT_EQ(Store(std::make_unique<FileMedium>(valuesPath)).GetInt("Level"), 2 + kWins);
 }
 
 }  // namespace

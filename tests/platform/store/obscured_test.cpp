@@ -150,6 +150,26 @@ TEST(ObscuredTest, JsonHoldsPlainNumbers) {
     EXPECT_EQ(plain.get<ObscuredInt>(), 12);
 }
 
+TEST(ObscuredTest, JsonReadsAWholeNumberInAnySpelling) {
+    for (const auto& [text, value] : std::vector<std::pair<std::string, std::int32_t>>{
+             {"1e2", 100}, {"100.0", 100}, {"-0.0", 0}, {"-0", 0}, {"1E+2", 100},
+             {"2147483647.0", 2147483647}, {"-2.147483648e9", -2147483648}}) {
+        EXPECT_EQ(nlohmann::json::parse(text).get<ObscuredInt>(), value) << text;
+    }
+    EXPECT_EQ(nlohmann::json::parse("9.2233720368547748e18").get<ObscuredLong>(),
+              9223372036854774784LL);
+    // Fractions are not whole, and range is range however it is written.
+    for (const char* text : {"12e-1", "0.5", "-1e-300", "2147483648.0", "2.2e9", "1e300"}) {
+        EXPECT_THROW((void)nlohmann::json::parse(text).get<ObscuredInt>(),
+                     nlohmann::json::exception)
+            << text;
+    }
+    EXPECT_THROW((void)nlohmann::json::parse("9.2233720368547758e18").get<ObscuredLong>(),
+                 nlohmann::json::out_of_range);
+    EXPECT_THROW((void)nlohmann::json::parse("0.5").get<ObscuredLong>(),
+                 nlohmann::json::type_error);
+}
+
 TEST(ObscuredTest, JsonRefusesWhatIsNotAnIntegerOfTheRange) {
     const std::vector<std::string> refused = {R"("3")", "1.5", "true", "null", "[]",
                                               "2147483648", "-2147483649", "18446744073709551615"};

@@ -344,7 +344,7 @@ TEST_F(StoreTest, DamagedBytesSetAsideOnEveryStartAreKeptOnceAndOnlyTheNewestThr
     EXPECT_EQ(medium.SetAsideEntries()[2].bytes, "fourth");
 }
 
-TEST_F(StoreTest, ALostKeyDropsTheOldValuesWithOneWarning) {
+TEST_F(StoreTest, ALostKeyAndItsBackupDropTheOldValuesWithOneWarning) {
     const std::vector<std::pair<const char*, std::optional<std::string>>> cases = {
         {"missing", std::nullopt},
         {"not hex", std::string(64, 'z')},
@@ -357,6 +357,7 @@ TEST_F(StoreTest, ALostKeyDropsTheOldValuesWithOneWarning) {
         const std::string oldKey = *medium.Key();
         const std::string oldValues = *medium.Values();
         medium.SetKey(storedKey);
+        medium.SetKeyBackup(storedKey);
         {
             Store store(medium);
             EXPECT_FALSE(store.HasKey("Level"));
@@ -369,9 +370,59 @@ TEST_F(StoreTest, ALostKeyDropsTheOldValuesWithOneWarning) {
         }
         ASSERT_TRUE(medium.Key().has_value());
         EXPECT_NE(*medium.Key(), oldKey);
+        EXPECT_EQ(medium.KeyBackup(), medium.Key());
         EXPECT_EQ(Open()->GetInt("Level"), 2);
         EXPECT_TRUE(Log::Take().empty());
     }
+}
+
+TEST_F(StoreTest, AKeyReadsWithWhiteSpaceAroundItAndADamagedOneFallsBackToItsBackup) {
+    SaveSample();
+    const std::string key = *medium.Key();
+    ASSERT_EQ(medium.KeyBackup(), key) << "the first save keeps the key's backup";
+    std::string flipped = key;
+    flipped[5] = flipped[5] == 'a' ? 'b' : 'a';
+    struct Case {
+        const char* name;
+        std::optional<std::string> stored;
+        bool warned;  // the backup was needed, and the key is written again
+    };
+    const std::vector<Case> cases = {
+        {"a final newline", key + "\n", false},
+        {"a final CRLF", key + "\r\n", false},
+        {"spaces and tabs around", " \t" + key + "\t ", false},
+        {"one digit changed", flipped, true},
+        {"cut short", key.substr(0, 40), true},
+        {"empty", "", true},
+        {"missing", std::nullopt, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        medium.SetKey(c.stored);
+        {
+            Store store(medium);
+            EXPECT_EQ(store.GetInt("Level"), 12);
+            EXPECT_EQ(store.GetString("dataCreatePlayerObscured"), "{\"numberAds\":4}");
+            const std::vector<std::string> warnings = TakeTexts(LogKind::Warning);
+            EXPECT_EQ(warnings.size(), c.warned ? 1U : 0U);
+            for (const std::string& warning : warnings) {
+                EXPECT_EQ(warning.find(key), std::string::npos) << warning;
+            }
+            EXPECT_TRUE(medium.SetAsideEntries().empty());
+            store.SetInt("Rewind", 2);
+            ASSERT_TRUE(store.Save());
+        }
+        EXPECT_EQ(medium.Key(), c.warned ? std::optional<std::string>(key) : c.stored);
+        EXPECT_EQ(Open()->GetInt("Rewind"), 2);
+        EXPECT_TRUE(Log::Take().empty());
+    }
+    // A damaged backup beside a good key changes nothing, and is mended at the next save.
+    medium.SetKeyBackup(flipped);
+    Store store(medium);
+    EXPECT_EQ(store.GetInt("Level"), 12);
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(medium.KeyBackup(), key);
+    EXPECT_TRUE(Log::Take().empty());
 }
 
 TEST_F(StoreTest, AFailedSaveKeepsTheValuesAndTheLastCompleteSave) {
@@ -575,7 +626,12 @@ TEST_F(StoreBackupTest, ValuesThatCannotBeUsedFallBackToThePreviousSave) {
         {"the file cannot be read", [](MemoryMedium& m) { m.Fail(Op::ReadValues, 1); }, true,
          false},
         // Then nothing can be checked, the backup no more than the values.
-        {"the key is lost", [](MemoryMedium& m) { m.SetKey(std::nullopt); }, false},
+        {"the key and its backup are lost",
+         [](MemoryMedium& m) {
+             m.SetKey(std::nullopt);
+             m.SetKeyBackup(std::nullopt);
+         },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -639,7 +695,8 @@ TEST_F(StoreBackupTest, WithoutAUsableBackupTheStoreStartsEmpty) {
 
 // Every byte of a small saved store is damaged in turn, each in two ways: with the top bit, which
 // no JSON text may hold outside a string, and with the lowest, which keeps the byte ASCII and
-// often printable. Then the same for the backup, with values that cannot be read at all.
+// often printable; a value the damage costs is read from the backup. Then the same for the
+// backup, with values that cannot be read at all.
 TEST_F(StoreBackupTest, AnyOneDamagedByteCostsAtMostTheValueItFallsIn) {
     SaveTwice();
     const std::string key = *medium.Key();
@@ -650,6 +707,7 @@ TEST_F(StoreBackupTest, AnyOneDamagedByteCostsAtMostTheValueItFallsIn) {
         int lostNothing = 0;
         int kept = 0;
         int lost = 0;
+        int fromBackup = 0;
         int fellBack = 0;
     };
     for (const bool inBackup : {false, true}) {
@@ -679,15 +737,25 @@ TEST_F(StoreBackupTest, AnyOneDamagedByteCostsAtMostTheValueItFallsIn) {
                                    static_cast<int>(store.HasKey("isSoundOn")) -
                                    static_cast<int>(store.HasKey("dataCreatePlayerObscured"));
                 EXPECT_GE(kept, 3) << "byte " << at << " of\n" << saved;
-                EXPECT_EQ(kept + absent, 4) << "byte " << at << ": a value read wrong";
-                tally.lostNothing += kept == 4 ? 1 : 0;
+                if (inBackup) {
+                    EXPECT_EQ(kept + absent, 4) << "byte " << at << ": a value read wrong";
+                } else {
+                    // A value the damage cost is the backup's, which holds every one of them.
+                    EXPECT_EQ(absent, 0) << "byte " << at << ": a value lost";
+                    // The two samples differ in every value.
+                    EXPECT_EQ(kept + kPrevious.Matches(store), 4)
+                        << "byte " << at << ": a value read wrong";
+                    tally.fromBackup += 4 - kept;
+                }
+                tally.lostNothing += kept + absent == 4 && absent == 0 ? 1 : 0;
                 tally.kept += kept;
-                tally.lost += 4 - kept;
+                tally.lost += absent;
             }
             RecordProperty(which + "_flips", tally.flips);
             RecordProperty(which + "_flips_losing_nothing", tally.lostNothing);
             RecordProperty(which + "_values_kept", tally.kept);
             RecordProperty(which + "_values_lost", tally.lost);
+            RecordProperty(which + "_values_from_backup", tally.fromBackup);
             RecordProperty(which + "_fell_back", tally.fellBack);
         }
     }
@@ -705,9 +773,86 @@ TEST_F(StoreTest, TwoFirstRunsOnOneMediumEndUpWithOneKey) {
     EXPECT_EQ(medium.Calls(Op::WriteKey), 1);
 
     const auto store = Open();
-    EXPECT_EQ(store->GetInt("Level"), 1);
+    EXPECT_EQ(store->GetInt("Level"), 2) << "the first had not changed it since its save";
     EXPECT_EQ(store->GetInt("Rewind"), 4);
     EXPECT_TRUE(Log::Take().empty());
+}
+
+// Two games on one medium, each saving its own changes: neither takes back what the other saved.
+TEST_F(StoreTest, ASaveKeepsWhatAnotherGameSavedMeanwhile) {
+    {
+        Store setup(medium);
+        setup.SetInt("Level", 2);
+        setup.SetBool("isSoundOn", true);
+        setup.SetString("record", "theirs");
+        ASSERT_TRUE(setup.Save());
+    }
+    Store a(medium);
+    Store b(medium);
+    a.KeepHighest("Level");
+    b.KeepHighest("Level");
+    for (const int level : {3, 4, 5}) {
+        a.SetInt("Level", level);
+        ASSERT_TRUE(a.Save());
+    }
+    a.SetBool("isSoundOn", false);
+    a.DeleteKey("record");
+    ASSERT_TRUE(a.Save());
+
+    // B was opened at level 2 and wins once; it also changes a key A never touched.
+    b.SetInt("Level", 3);
+    b.SetInt("Rewind", 1);
+    ASSERT_TRUE(b.Save());
+    EXPECT_EQ(b.GetInt("Level"), 5) << "the higher level is kept, in memory too";
+    EXPECT_FALSE(b.GetBool("isSoundOn", true)) << "what A changed and B did not";
+    EXPECT_FALSE(b.HasKey("record")) << "deleted by A";
+    EXPECT_FALSE(b.HasUnsavedChanges());
+
+    const auto store = Open();
+    EXPECT_EQ(store->GetInt("Level"), 5);
+    EXPECT_EQ(store->GetInt("Rewind"), 1);
+    EXPECT_FALSE(store->GetBool("isSoundOn", true));
+    // B wins again, from where it stood: the level it writes is still below A's.
+    b.SetInt("Level", 4);
+    ASSERT_TRUE(b.Save());
+    EXPECT_EQ(Open()->GetInt("Level"), 5);
+    // A key without the rule takes the later save's own value.
+    a.SetInt("Rewind", 3);
+    ASSERT_TRUE(a.Save());
+    EXPECT_EQ(Open()->GetInt("Rewind"), 3);
+    EXPECT_EQ(Open()->GetInt("Level"), 5);
+    EXPECT_TRUE(Log::Take().empty());
+}
+
+TEST_F(StoreTest, KnowsWhatIsUnsavedWhatIsDueAtOnceAndWhetherSavingFails) {
+    Store store(medium);
+    store.SaveAtOnce("Level");
+    EXPECT_FALSE(store.HasUnsavedChanges());
+    store.SetInt("Rewind", 5);
+    EXPECT_TRUE(store.HasUnsavedChanges());
+    EXPECT_FALSE(store.SaveDue());
+    store.SetInt("Level", 1);
+    EXPECT_TRUE(store.SaveDue());
+    ASSERT_TRUE(store.Save());
+    EXPECT_FALSE(store.SaveDue());
+    EXPECT_FALSE(store.HasUnsavedChanges());
+    store.SetInt("Level", 1);
+    EXPECT_FALSE(store.SaveDue()) << "the same value is no change";
+    EXPECT_FALSE(store.HasUnsavedChanges());
+
+    medium.Fail(Op::WriteValues);
+    store.SetInt("Level", 2);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        EXPECT_FALSE(store.Save());
+        EXPECT_TRUE(store.SaveFailing());
+        EXPECT_TRUE(store.HasUnsavedChanges());
+    }
+    EXPECT_EQ(TakeTexts(LogKind::Error).size(), 1U) << "one error for the failures in a row";
+    medium.Fail(Op::WriteValues, 0);
+    ASSERT_TRUE(store.Save());
+    EXPECT_FALSE(store.SaveFailing());
+    EXPECT_EQ(TakeTexts(LogKind::Info).size(), 1U);
+    EXPECT_EQ(Open()->GetInt("Level"), 2);
 }
 
 }  // namespace
