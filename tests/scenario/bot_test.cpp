@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <random>
 
 #include "game/levels/solver.hpp"
@@ -132,6 +133,30 @@ protected:
         return {};
     }
 
+    // What a won level holds from its winning drop until the next level is dealt.
+    struct WonLevel {
+        std::vector<std::vector<int>> boxes;
+        int rewinds = 0;
+    };
+    std::vector<std::vector<int>> ShowingPieces() {
+        std::vector<std::vector<int>> boxes;
+        for (const auto& b : graphic().Boxes) {
+            if (!b || !OnBoard(*b)) continue;
+            boxes.emplace_back();
+            for (const auto& m : b->Mimlets().BottomUp()) boxes.back().push_back(m->id);
+        }
+        return boxes;
+    }
+    // Empty while the won level is left alone: its board as won (or cleared), no rewind spent
+    // or refilled, and the extra box kept for the next level.
+    std::string CheckWonLevel(const WonLevel& won) {
+        const auto now = ShowingPieces();
+        if (!now.empty() && now != won.boxes) return "the won board changed before the next level";
+        if (manager().numberRewinds() != won.rewinds) return "rewinds changed after a win";
+        if (manager().isAddBox) return "the extra box was spent after a win";
+        return {};
+    }
+
     platform::Vector2 ScreenPointOf(const game::Box& b) {
         const platform::Vector3 s =
             engine->mainCamera()->WorldToScreenPoint(b.gameObject().position());
@@ -165,6 +190,7 @@ protected:
         auto pick = [&rng](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
         const bool trace = std::getenv("MIMLET_BOT_TRACE") != nullptr;
         int level = manager().currentLevel;
+        std::optional<WonLevel> won;
         for (long p = 0; p < presses; ++p) {
             bool tappedBox = false;
             std::vector<game::Box*> boxes;
@@ -199,7 +225,13 @@ protected:
             for (int f = 0; f < frames; ++f) {
                 engine->Tick(1.0 / 60);
                 ++books.frames;
-                const std::string fault = Check();
+                std::string fault = Check();
+                if (!play().LevelWonPending())
+                    won.reset();
+                else if (!won)
+                    won = WonLevel{ShowingPieces(), manager().numberRewinds()};
+                else if (fault.empty())
+                    fault = CheckWonLevel(*won);
                 const int now = manager().currentLevel;
                 const bool levelOk = now == level || (now == level + 1 && tappedBox && f == 0);
                 if (now != level) ++books.wins;
