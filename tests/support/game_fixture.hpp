@@ -48,6 +48,7 @@ protected:
     void Start(const game::LevelTables& tables = ShippedTables(), std::uint64_t seed = 1) {
         engine.reset();
         engine = std::make_unique<platform::Engine>();
+        engine->screen() = screen;
         engine->SetStore(&store);
         engine->random().SetSeed(seed);
         game::BuildGameplayScene(*engine, tables);
@@ -77,6 +78,8 @@ protected:
         return ids;
     }
 
+    // The screen the next Start runs on.
+    platform::Screen screen;
     platform::MemoryMedium medium;
     platform::Store store{medium};
     std::unique_ptr<platform::Engine> engine;
