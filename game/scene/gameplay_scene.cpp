@@ -176,13 +176,14 @@ void GuiManagerTemplate(platform::TemplateStore& t) {
     price.SetActive(false);
     gui.priceGO = Ref<GameObject>(&price);
 
-    // The banner of a board that can no longer be won as it stands. It lies over the bottom
-    // row of buttons, under every box and its tap area on any board (the lowest tap area ends
-    // 206 up the canvas, whatever the screen's shape), so that it never takes a press meant for
-    // a box; its back takes the presses that would reach the buttons under it. Its message is
-    // one of two, and its buttons are the ways back: the extra box, when that alone would make
-    // the board winnable, then a rewind (with the count left, as on the HUD's) and a replay.
-    // Sized for a phone 320 points wide: buttons 46 points, text 13.
+    // The banner of a board that can no longer be won as it stands. It lies along the bottom,
+    // under every box and its tap area on any board (the lowest tap area ends 206 up the
+    // canvas, whatever the screen's shape), so that it never takes a press meant for a box. In
+    // its place the bottom row of buttons goes, whose tops would show above it; its back takes
+    // the presses that would reach what lies under it. Its message is one of two, and its
+    // buttons are the ways back: the extra box, when that would make the board winnable, then
+    // a rewind (with the count left, as on the HUD's) and a replay. Sized for a phone 320
+    // points wide: buttons 46 points, text 13.
     GameObject& stuck = t.Create("StuckBanner", &root);
     AddPanelBack(t, stuck, {{540, 104}, {1048, 184}}, art::PanelStuck, 20);
     platform::Text& noWayOut = AddText(t, stuck, "Message", {{374, 104}, {660, 160}}, 44, 21);
@@ -200,6 +201,9 @@ void GuiManagerTemplate(platform::TemplateStore& t) {
     gui.stuckAddBox->SetActive(false);
     stuck.SetActive(false);
     gui.stuckBanner = Ref<GameObject>(&stuck);
+    for (const char* name : {"RewindButton", "RewindText", "ReplayButton", "AddBoxButton"})
+        gui.underStuckBanner.emplace_back(play.FindChild(name));
+    gui.underStuckBanner.emplace_back(video.FindChild("VideoButton"));
 
     GameObject& menu = t.Create("MenuPanel", &root);
     AddPanelBack(t, menu, {{540, 960}, {1080, 1920}}, art::PanelMenu, 30);

@@ -132,7 +132,11 @@ void GUIManager::ShowResult(int moves, std::optional<int> par, int stars) {
 
 void GUIManager::ShowStuckBanner(bool shown, bool offerExtraBox) {
     if (!stuckBanner) return;
-    stuckBanner->SetActive(shown);
+    if (stuckBanner->activeSelf() != shown) {
+        stuckBanner->SetActive(shown);
+        for (const auto& o : underStuckBanner)
+            if (o) o->SetActive(!shown);
+    }
     if (stuckNoWayOut) stuckNoWayOut->SetActive(!offerExtraBox);
     if (stuckExtraBoxWay) stuckExtraBoxWay->SetActive(offerExtraBox);
     if (stuckAddBox) stuckAddBox->SetActive(offerExtraBox);

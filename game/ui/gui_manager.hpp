@@ -41,6 +41,8 @@ public:
     platform::Ref<platform::GameObject> stuckExtraBoxWay;
     platform::Ref<platform::GameObject> stuckAddBox;
     platform::Ref<platform::Text> stuckRewindText;
+    // What the banner hides while it shows: the bottom row of buttons under it.
+    std::vector<platform::Ref<platform::GameObject>> underStuckBanner;
     platform::Ref<platform::Text> resultText;
     std::vector<platform::Ref<platform::Image>> resultStars;
     platform::Sprite starOn;
@@ -85,8 +87,8 @@ public:
     void RemapReferences(const platform::ReferenceMap& map) override {
         map.All(gamePlayPanel, menuPanel, winningCanvasPanel, videoGO, priceGO, levelText,
                 rewindText, sound, allSound, soundImg, vibrateImg, movesText, stuckBanner,
-                stuckNoWayOut, stuckExtraBoxWay, stuckAddBox, stuckRewindText, resultText,
-                resultStars);
+                stuckNoWayOut, stuckExtraBoxWay, stuckAddBox, stuckRewindText,
+                underStuckBanner, resultText, resultStars);
     }
 
 private:

@@ -73,14 +73,9 @@ protected:
     // Every picture, text and button of the banner that shows, by object name.
     std::vector<std::pair<std::string, ScreenRect>> BannerParts() {
         std::vector<std::pair<std::string, ScreenRect>> parts;
-        auto within = [&](const platform::GameObject& o) {
-            for (const platform::GameObject* p = &o; p != nullptr; p = p->parent())
-                if (p == gui().stuckBanner.Get()) return true;
-            return false;
-        };
         auto collect = [&](const auto& found) {
             for (const auto* c : found)
-                if (within(c->gameObject())) parts.emplace_back(c->gameObject().name(), OnScreen(c->rect));
+                if (InBanner(c->gameObject())) parts.emplace_back(c->gameObject().name(), OnScreen(c->rect));
         };
         collect(engine->scene().FindObjectsOfType<platform::Image>());
         collect(engine->scene().FindObjectsOfType<platform::Text>());
@@ -88,10 +83,26 @@ protected:
         return parts;
     }
 
+    bool InBanner(const platform::GameObject& o) {
+        for (const platform::GameObject* p = &o; p != nullptr; p = p->parent())
+            if (p == gui().stuckBanner.Get()) return true;
+        return false;
+    }
+    // The buttons that show under the banner and are not its own.
+    std::vector<std::string> ButtonsUnderTheBanner() {
+        const ScreenRect back = OnScreen(gui().stuckBanner->FindChild("Back")->GetComponent<platform::Image>()->rect);
+        std::vector<std::string> under;
+        for (const auto* b : engine->scene().FindObjectsOfType<platform::Button>())
+            if (!InBanner(b->gameObject()) && Overlap(OnScreen(b->rect), back))
+                under.push_back(b->gameObject().name());
+        return under;
+    }
+
     // Both of the banner's faces over the board as it stands.
     void ExpectClearOfTheBoard(const std::string& where) {
         for (const bool offerExtraBox : {false, true}) {
             gui().ShowStuckBanner(true, offerExtraBox);
+            EXPECT_EQ(ButtonsUnderTheBanner(), std::vector<std::string>{}) << where;
             const auto parts = BannerParts();
             ASSERT_GE(parts.size(), offerExtraBox ? 6u : 5u) << where;
             for (int i = 0; i < boxCount(); ++i) {
@@ -197,6 +208,35 @@ TEST_F(StuckBannerTest, ItsRewindButtonShowsTheCountLeftAsTheHudsDoes) {
     ASSERT_TRUE(Showing(gui().stuckBanner));
     EXPECT_EQ(gui().stuckRewindText->text, "2");
     EXPECT_EQ(gui().stuckRewindText->text, gui().rewindText->text);
+}
+
+// The bottom row of buttons makes way for the banner and comes back with it gone, the video
+// button as the rewinds left say.
+TEST_F(StuckBannerTest, TheBottomRowMakesWayForItAndComesBack) {
+    StartAtLevel(1, TablesWithFirstRows({kTutorialRow, kDeadEndRow}));
+    manager().numberRewinds(0);
+    gui().SetDefaultGUI();
+    ASSERT_TRUE(gui().videoGO->activeSelf());
+    const auto showingHud = [&] {
+        std::vector<std::string> names;
+        for (const auto* b : engine->scene().FindObjectsOfType<platform::Button>())
+            if (b->order == 10 && b->rect.center.y < 400) names.push_back(b->gameObject().name());
+        return names;
+    };
+    const std::vector<std::string> row = {"RewindButton", "ReplayButton", "AddBoxButton", "VideoButton"};
+    ASSERT_EQ(showingHud(), row);
+    Move(2, 3);
+    ASSERT_TRUE(Showing(gui().stuckBanner));
+    EXPECT_EQ(showingHud(), std::vector<std::string>{});
+    EXPECT_FALSE(gui().rewindText->gameObject().activeInHierarchy());
+    EXPECT_TRUE(gui().videoGO->activeSelf()) << "the video button is only out of sight";
+    EXPECT_EQ(ButtonsUnderTheBanner(), std::vector<std::string>{});
+    // The banner's replay: a new board, and the row is back.
+    Press(engine->ScreenPoint({972, 104}));
+    Frame(2);
+    ASSERT_FALSE(Showing(gui().stuckBanner));
+    EXPECT_EQ(showingHud(), row);
+    EXPECT_TRUE(gui().rewindText->gameObject().activeInHierarchy());
 }
 
 // Presses on the banner's back reach neither the board nor the buttons under it.
