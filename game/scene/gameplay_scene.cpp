@@ -195,7 +195,7 @@ void GuiManagerTemplate(platform::TemplateStore& t) {
     gui.stuckAddBox = Ref<GameObject>(&AddButton(t, stuck, "StuckAddBoxButton", {{632, 104}, {156, 156}}, art::ButtonAddBox, 21, gui, &G::WatchVideo3, "WatchVideo3").gameObject());
     platform::Button& stuckRewind = AddButton(t, stuck, "StuckRewindButton", {{802, 104}, {156, 156}}, art::ButtonRewind, 21, gui, &G::Rewind, "Rewind");
     // On the button's badge, as the HUD's count is on its own.
-    gui.stuckRewindText = Ref<platform::Text>(&AddText(t, stuckRewind.gameObject(), "RewindText", {{854, 156}, {60, 60}}, 42, 22));
+    gui.stuckRewindText = Ref<platform::Text>(&AddText(t, stuckRewind.gameObject(), "RewindText", {{854, 156}, {60, 60}}, 44, 22));
     AddButton(t, stuck, "StuckReplayButton", {{972, 104}, {156, 156}}, art::ButtonReplay, 21, gui, &G::Replay, "Replay");
     gui.stuckExtraBoxWay->SetActive(false);
     gui.stuckAddBox->SetActive(false);
