@@ -9,7 +9,7 @@
 #include "game/levels/data_controller.hpp"
 #include "game/levels/graphic_controller.hpp"
 #include "game/presentation/mimlet.hpp"
-#include "game/scene/gameplay_scene.hpp"
+#include "game/scene/game_run.hpp"
 #include "platform/core/log.hpp"
 #include "platform/store/storage_medium.hpp"
 #include "platform/store/store.hpp"
@@ -22,13 +22,8 @@ struct Game {
     std::unique_ptr<platform::Engine> engine;
 
     Game() {
-        static const game::LevelTables tables = game::ReadLevelTables(
-            game::BuiltinFirstLevelsCsv(), "first", game::BuiltinRandomLevelsCsv(), "random", 4);
         store.SetInt("Level", 50);
-        engine = std::make_unique<platform::Engine>();
-        engine->SetStore(&store);
-        engine->random().SetSeed(1);
-        game::BuildGameplayScene(*engine, tables);
+        engine = game::StartRun(game::BuiltinLevelTables(), {.store = &store, .seed = 1});
         engine->Tick(1.0 / 60);
         game::GameController::Ins->gamePlayController->DataController->AddOneBox();
         engine->Tick(1.0 / 60);

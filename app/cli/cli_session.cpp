@@ -12,6 +12,7 @@
 #include "game/board/game_play_controller.hpp"
 #include "game/flow/game_controller.hpp"
 #include "game/levels/data_controller.hpp"
+#include "game/scene/game_run.hpp"
 #include "game/scene/gameplay_scene.hpp"
 #include "game/scene/state_report.hpp"
 #include "game/ui/gui_manager.hpp"
@@ -159,27 +160,20 @@ Session::~Session() = default;
 
 void Session::Start() {
     if (!tables_) {
-        std::string first, random;
-        std::string firstName = "first_levels.csv", randomName = "random_levels.csv";
         if (options_.levelsDir) {
-            firstName = *options_.levelsDir + "/first_levels.csv";
-            randomName = *options_.levelsDir + "/random_levels.csv";
-            first = ReadFile(firstName);
-            random = ReadFile(randomName);
+            const std::string firstName = *options_.levelsDir + "/first_levels.csv";
+            const std::string randomName = *options_.levelsDir + "/random_levels.csv";
+            tables_ = game::ReadLevelTables(ReadFile(firstName), firstName, ReadFile(randomName),
+                                            randomName, game::SceneDesign::maxValueCols);
         } else {
-            first = std::string(game::BuiltinFirstLevelsCsv());
-            random = std::string(game::BuiltinRandomLevelsCsv());
+            tables_ = game::BuiltinLevelTables();
         }
-        tables_ = game::ReadLevelTables(first, firstName, random, randomName,
-                                        game::SceneDesign::maxValueCols);
     }
     // A start after a quit is a new run of the game on the same store.
     engine_.reset();
-    engine_ = std::make_unique<platform::Engine>();
-    engine_->screen() = {options_.screenWidth, options_.screenHeight};
-    if (options_.seed) engine_->random().SetSeed(*options_.seed);
-    engine_->SetStore(store_.get());
-    game::BuildGameplayScene(*engine_, *tables_);
+    engine_ = game::StartRun(*tables_, {.store = store_.get(),
+                                        .seed = options_.seed,
+                                        .screen = {options_.screenWidth, options_.screenHeight}});
     engine_->Tick(kFrame);
 }
 

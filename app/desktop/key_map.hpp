@@ -6,9 +6,11 @@
 #include <optional>
 #include <string_view>
 
-#include "app/desktop/focus_rows.hpp"
+#include "platform/ui/focus_rows.hpp"
 
 namespace desktop {
+
+using platform::Step;
 
 struct KeyCommand {
     enum class Kind {

@@ -7,17 +7,17 @@
 #include <string_view>
 
 #include "game/scene/art.hpp"
+#include "game/scene/box_focus.hpp"
 #include "game/scene/state_report.hpp"
 
 namespace desktop {
 namespace {
 using platform::Button;
 using platform::Engine;
+using platform::ReadingOrder;
+using platform::RowTolerance;
+using platform::StepByRows;
 using platform::Vector2;
-
-// Points this close in height stand in one row: far less than a box's height or a panel
-// button's, far more than a placement's rounding.
-float RowTolerance(float screenHeight) { return screenHeight / 40; }
 
 // The buttons that leave each panel, the first one the open panel has being the one Escape
 // presses (the consent window's two answers are both bound to Close: its Cancle is named).
@@ -182,7 +182,7 @@ void Keyboard::RunOnBoard(const KeyCommand& command) {
         return;
     }
     if (command.kind == Kind::Move)
-        box_ = StepByRows(points, box_, command.step, RowTolerance(static_cast<float>(engine_.screen().height)));
+        box_ = game::StepBoxFocus(engine_, box_, command.step);
     else
         Press(points[static_cast<std::size_t>(box_)]);
 }

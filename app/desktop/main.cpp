@@ -9,7 +9,6 @@
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -20,7 +19,7 @@
 #include "app/desktop/keyboard.hpp"
 #include "app/desktop/screenshot.hpp"
 #include "game/levels/level_table_loader.hpp"
-#include "game/scene/gameplay_scene.hpp"
+#include "game/scene/game_run.hpp"
 #include "game/scene/state_report.hpp"
 #include "platform/text/content.hpp"
 #include "platform/core/log.hpp"
@@ -194,24 +193,12 @@ int Run(const Options& options) {
         platform::Store store(medium);
         desktop::MixerAudioOut audio(options.assets / "sound");
         desktop::DesktopDevice device;
-        const game::LevelTables tables = game::ReadLevelTables(
-            game::BuiltinFirstLevelsCsv(), "first_levels.csv", game::BuiltinRandomLevelsCsv(),
-            "random_levels.csv", game::SceneDesign::maxValueCols);
-
-        platform::Engine engine;
         // The stage is always the portrait design, so every window sees the same layout.
-        engine.screen() = {static_cast<int>(platform::Engine::kCanvasWidth),
-                           static_cast<int>(platform::Engine::kCanvasHeight)};
-        if (options.seed) {
-            engine.random().SetSeed(*options.seed);
-        } else {
-            std::random_device entropy;
-            engine.random().SetSeed((static_cast<std::uint64_t>(entropy()) << 32) | entropy());
-        }
-        engine.SetStore(&store);
-        engine.SetAudio(&audio);
-        engine.SetDevice(&device);
-        game::BuildGameplayScene(engine, tables);
+        const std::unique_ptr<platform::Engine> run = game::StartRun(
+            game::BuiltinLevelTables(),
+            {.store = &store, .audio = &audio, .device = &device,
+             .seed = options.seed.value_or(game::EntropySeed())});
+        platform::Engine& engine = *run;
         desktop::Keyboard keyboard(engine);
         desktop::DesktopRenderer renderer(sdl, engine, options.assets / "art", MIMLET_FONT_FILE);
         renderer.SetFocusRing([&keyboard] { return keyboard.Ring(); });

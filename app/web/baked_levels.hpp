@@ -9,4 +9,8 @@ namespace web {
 
 std::span<const std::int32_t> BakedLevelTables();
 
+// The warnings of that check (file, row, column and rule, one each), which the game's start
+// writes to its log as the start on the CSV text would.
+std::span<const char* const> BakedLevelWarnings();
+
 }  // namespace web

@@ -5,12 +5,12 @@ endif()
 
 # The game raises exceptions and the engine catches them per step, so both ends need them. They
 # are WebAssembly's own (in Chrome and Edge since 95, Firefox 100, Safari 15.2): without them
-# Emscripten routes every call that may throw through a JavaScript trampoline, which costs
-# 64 KB of engine and 11 KB of glue, and time on every such call.
+# Emscripten routes every call that may throw through a JavaScript trampoline, which grows the
+# engine and its glue, and costs time on every such call.
 add_compile_options(-fwasm-exceptions)
 add_link_options(-fwasm-exceptions)
 
-# No run-time type information: its class names and tables were 17 KB of engine, and the engine
+# No run-time type information: its class names and tables would ship for nothing, as the engine
 # casts by its own keys (platform/core/cast_key.hpp). Exceptions still carry their types.
 add_compile_options(-fno-rtti)
 

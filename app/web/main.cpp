@@ -3,7 +3,6 @@
 
 #include <memory>
 #include <optional>
-#include <random>
 #include <string>
 
 #include <chrono>
@@ -19,7 +18,8 @@
 #include "app/web/web_view.hpp"
 #include "game/levels/level_tables_pack.hpp"
 #include "game/levels/solver_tally.hpp"
-#include "game/scene/gameplay_scene.hpp"
+#include "game/scene/box_focus.hpp"
+#include "game/scene/game_run.hpp"
 #include "game/scene/state_report.hpp"
 #include "platform/core/log.hpp"
 #include "platform/store/store.hpp"
@@ -68,17 +68,13 @@ EMSCRIPTEN_KEEPALIVE int mimlet_start() {
         auto game = std::make_unique<WebGame>();
         game->store = std::make_unique<platform::Store>(game->medium);
         const game::LevelTables tables = game::UnpackLevelTables(web::BakedLevelTables());
-        game->engine = std::make_unique<platform::Engine>();
-        platform::Engine& engine = *game->engine;
+        for (const char* warning : web::BakedLevelWarnings()) platform::Log::Warning(warning);
         // The stage is always the portrait design, so every screen sees the same layout.
-        engine.screen() = {static_cast<int>(platform::Engine::kCanvasWidth),
-                           static_cast<int>(platform::Engine::kCanvasHeight)};
-        std::random_device entropy;
-        engine.random().SetSeed((static_cast<std::uint64_t>(entropy()) << 32) | entropy());
-        engine.SetStore(game->store.get());
-        engine.SetAudio(&game->audio);
-        engine.SetDevice(&game->device);
-        game::BuildGameplayScene(engine, tables);
+        game->engine = game::StartRun(tables, {.store = game->store.get(),
+                                               .audio = &game->audio,
+                                               .device = &game->device,
+                                               .seed = game::EntropySeed()});
+        platform::Engine& engine = *game->engine;
         game->renderer = std::make_unique<web::CanvasRenderer>(engine);
         engine.SetRenderer(game->renderer.get());
         g_game = game.release();
@@ -149,6 +145,13 @@ EMSCRIPTEN_KEEPALIVE int mimlet_box_point(int i, float* out) {
     out[0] = p->x;
     out[1] = p->y;
     return 1;
+}
+
+// The box the keyboard's focus reaches from box `from` with one step (0 left, 1 right, 2 up,
+// 3 down): the desktop's rule, so that the arrows go the same way on both; -1 with no boxes.
+EMSCRIPTEN_KEEPALIVE int mimlet_focus_step(int from, int step) {
+    if (!Running() || step < 0 || step > 3) return -1;
+    return game::StepBoxFocus(*g_game->engine, from, static_cast<platform::Step>(step));
 }
 
 // The centre of the topmost showing button bound to the handler `name` (or named so), in stage

@@ -1,4 +1,6 @@
-// The board's presentation: the list of boxes, the background and the row anchors.
+// The board as the scene lays it out: the list of boxes, the background picture and the row
+// anchors. It draws nothing itself (the draw list does); the name is the one the scene and the
+// level builder know it by.
 #pragma once
 
 #include <vector>

@@ -2,7 +2,10 @@
 #include "game/levels/level_rules.hpp"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <map>
+#include <system_error>
 
 #include "game/levels/deal.hpp"
 
@@ -40,28 +43,46 @@ public:
               std::vector<LevelTableFault>& out)
         : sheet_(sheet), record_(record), level_(level), out_(out) {}
 
-    void At(int column, const std::string& rule) {
-        out_.push_back({sheet_.file, sheet_.RowOf(record_), column,
-                        "level " + std::to_string(level_) + ": " + rule});
-    }
+    void At(int column, const std::string& rule) { Add(column, rule, LevelTableFault::Kind::Error); }
     void At(const LevelColumn& c, const std::string& rule) { At(sheet_.ColumnOf(c.field), rule); }
+    void Warn(int column, const std::string& rule) {
+        Add(column, rule, LevelTableFault::Kind::Warning);
+    }
+    void Warn(const LevelColumn& c, const std::string& rule) { Warn(sheet_.ColumnOf(c.field), rule); }
 
-    // A count the game reads must be written as a whole number: the reader leaves an empty
-    // cell at 0 and rounds "4.5" (or "4.0") to the nearest integer without a word.
-    bool WholeNumber(const LevelColumn& c) {
+    // A count is used as the reader has read it. An empty cell leaves it at 0, which no count
+    // the game reads may be (empty_box, which it does not read, may be empty). A decimal is
+    // rounded to the nearest integer, halves to the even one: "5.0" is a whole number and reads
+    // as 5 without a word, "4.5" reads as 4 and is worth a second look. False when the count is
+    // not there.
+    bool Count(const LevelColumn& c, int read, bool required = true) {
         const std::string_view text = sheet_.CellOf(record_, c.field);
         if (text.empty()) {
+            if (!required) return false;
             At(c, Key(c) + " is empty; it needs a whole number");
             return false;
         }
-        if (text.find('.') != std::string_view::npos) {
-            At(c, Key(c) + " must be a whole number, not " + std::string(text));
-            return false;
-        }
+        if (text.find('.') != std::string_view::npos && !IsWholeNumber(text))
+            Warn(c, Key(c) + " " + std::string(text) + " is not a whole number; it is read as " +
+                        std::to_string(read));
         return true;
     }
 
 private:
+    // The reader has converted `text` already, so it is a number: only whether it has a
+    // fraction is asked.
+    static bool IsWholeNumber(std::string_view text) {
+        if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+        double value = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        return error == std::errc{} && end == text.data() + text.size() && std::floor(value) == value;
+    }
+
+    void Add(int column, const std::string& rule, LevelTableFault::Kind kind) {
+        out_.push_back({sheet_.file, sheet_.RowOf(record_), column,
+                        "level " + std::to_string(level_) + ": " + rule, kind});
+    }
+
     const LevelSheetCells& sheet_;
     std::size_t record_;
     int level_;
@@ -124,6 +145,7 @@ void CheckFirstRow(RowFaults& f, const FirstRow& r, int level, int boxColumn, in
     }
     std::map<int, int> perColour;
     int pieces = 0;
+    int doneBoxes = 0;
     for (int b = 0; b < r.fillBox; ++b) {
         const auto& ids = r.boxes[static_cast<std::size_t>(b)].box1;
         const int column = boxColumn + b;
@@ -135,14 +157,24 @@ void CheckFirstRow(RowFaults& f, const FirstRow& r, int level, int boxColumn, in
             ++perColour[id];
             ++pieces;
         }
-        // A box that starts done can never be played, and counts towards the win at once.
         const bool oneColour =
             !ids.empty() && std::all_of(ids.begin(), ids.end(), [&](int c) { return c == ids[0]; });
-        if (static_cast<int>(ids.size()) == capacity && oneColour)
-            f.At(column, "box " + std::to_string(b) + " starts done (" + std::to_string(capacity) +
-                             " pieces of colour " + std::to_string(ids[0]) +
-                             "); no box may start full of one colour");
+        if (static_cast<int>(ids.size()) == capacity && oneColour) {
+            ++doneBoxes;
+            const std::string done = "box " + std::to_string(b) + " starts done (" +
+                                     std::to_string(capacity) + " pieces of colour " +
+                                     std::to_string(ids[0]) + ")";
+            // The tutorial's hand points at box 0 to lift from, and a done box cannot be lifted.
+            if (level == 0)
+                f.At(column, done + "; the tutorial's boxes must not");
+            else
+                f.Warn(column, done + "; it stays done and counts towards the win");
+        }
     }
+    // The win is tested only after a move completes a box, and no piece can leave a done box.
+    if (level != 0 && r.fillBox > 0 && doneBoxes == r.fillBox)
+        f.At(boxColumn, "every filled box starts done: no move is left to make, and a level is "
+                        "won only by a move");
     if (level == 0) {
         if (tutorialFits) CheckTutorialBoxes(f, r, boxColumn);
         return;
@@ -183,8 +215,9 @@ std::vector<LevelTableFault> CheckFirstLevels(std::string_view text, const std::
         const int level = static_cast<int>(k);
         RowFaults f(*sheet, k, level, faults);
         // Both cells are reported; the other rules would only restate a count that is not there.
-        const bool fill = f.WholeNumber(kFillBox);
-        const bool total = f.WholeNumber(kTotalBox);
+        f.Count(kEmptyBox, rows[k].emptyBox, /*required=*/false);
+        const bool fill = f.Count(kFillBox, rows[k].fillBox);
+        const bool total = f.Count(kTotalBox, rows[k].totalBox);
         if (!fill || !total) continue;
         CheckFirstRow(f, rows[k], level, boxColumn, capacity);
     }
@@ -202,9 +235,10 @@ std::vector<LevelTableFault> CheckRandomLevels(std::string_view text, const std:
     CheckRowCount(*sheet, rows.size(), kRandomLevelRows, faults);
     for (std::size_t k = 0; k < rows.size(); ++k) {
         RowFaults f(*sheet, k, kFirstRandomLevel + static_cast<int>(k), faults);
-        const bool fill = f.WholeNumber(kFillBox);
-        const bool total = f.WholeNumber(kTotalBox);
-        const bool colours = f.WholeNumber(kNumberColors);
+        f.Count(kEmptyBox, rows[k].emptyBox, /*required=*/false);
+        const bool fill = f.Count(kFillBox, rows[k].fillBox);
+        const bool total = f.Count(kTotalBox, rows[k].totalBox);
+        const bool colours = f.Count(kNumberColors, rows[k].numberColors);
         if (!fill || !total || !colours) continue;
         CheckRandomRow(f, rows[k], capacity);
     }

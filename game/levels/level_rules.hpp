@@ -15,10 +15,12 @@ inline constexpr int kRandomLevelRows = 20;
 inline constexpr int kMaxBoxes = 12;
 
 // Reads both tables from their texts (named `firstName` and `randomName` in faults) and checks
-// every rule for box capacity `capacity`: what the level builder trusts, what makes a level
-// playable (no box starts done, level 0 is the tutorial the hand expects) and how the counts are
-// written (whole numbers, no empty cell). Every fault is returned, one per broken rule and cell;
-// `out`, when given, receives each table that could be read, faults or not.
+// every rule for box capacity `capacity`: what the level builder trusts and what makes a level
+// playable (a move is left to make, level 0 is the tutorial the hand expects) are errors. Cells
+// are taken as the CSV reader reads them; what it reads that may not be what the designer meant
+// (a count that is not a whole number, a box that starts done) is a warning. Every fault is
+// returned, one per rule and cell; `out`, when given, receives each table that could be read,
+// faults or not.
 std::vector<LevelTableFault> CheckLevelTables(std::string_view firstText,
                                               const std::string& firstName,
                                               std::string_view randomText,

@@ -15,13 +15,20 @@
 
 namespace game {
 
-// One broken rule in one cell. Rows and columns count as a spreadsheet shows them: row 1 is the
-// header, column 1 the first column; 0 means the rule concerns the whole file or the whole row.
+// One broken rule in one cell, or one cell a designer should look at again. Rows and columns
+// count as a spreadsheet shows them: row 1 is the header, column 1 the first column; 0 means the
+// rule concerns the whole file or the whole row.
 struct LevelTableFault {
+    // An error is a table the game cannot play; a warning is one it plays, perhaps not as meant.
+    enum class Kind { Error, Warning };
+
     std::string file;
     int row = 0;
     int column = 0;
     std::string rule;
+    Kind kind = Kind::Error;
+
+    bool IsWarning() const { return kind == Kind::Warning; }
 
     std::string ToString() const;
 };

@@ -1,6 +1,10 @@
 // The game's start check of the authored level tables.
 #include "game/levels/level_table_loader.hpp"
 
+#include <vector>
+
+#include "platform/core/log.hpp"
+
 namespace game {
 namespace {
 
@@ -23,6 +27,9 @@ LevelTables ReadLevelTables(std::string_view firstText, const std::string& first
                             int capacity) {
     LevelTables tables;
     auto faults = CheckLevelTables(firstText, firstName, randomText, randomName, capacity, &tables);
+    for (const auto& f : faults)
+        if (f.IsWarning()) platform::Log::Warning(f.ToString());
+    std::erase_if(faults, [](const LevelTableFault& f) { return f.IsWarning(); });
     if (!faults.empty()) throw LevelTableError(std::move(faults));
     return tables;
 }

@@ -11,7 +11,7 @@
 
 namespace game {
 
-// A table that cannot be used; what() lists every fault, one a line.
+// A table that cannot be used; what() lists every error, one a line.
 class LevelTableError : public platform::RuntimeError {
 public:
     explicit LevelTableError(std::vector<LevelTableFault> faults);
@@ -22,7 +22,8 @@ private:
 };
 
 // The two tables from their texts, named by `firstName` and `randomName` in faults; raises
-// LevelTableError when either breaks a rule of CheckLevelTables for box capacity `capacity`.
+// LevelTableError when either has an error by CheckLevelTables for box capacity `capacity`.
+// Each warning goes to the engine's log, also when an error follows.
 LevelTables ReadLevelTables(std::string_view firstText, const std::string& firstName,
                             std::string_view randomText, const std::string& randomName,
                             int capacity);

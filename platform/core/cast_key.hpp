@@ -5,7 +5,7 @@
 namespace platform {
 
 // The address of a variable of the class's own. The engine has no run-time type information
-// (the web build is made without it: its class names and tables were 17 KB of the engine), so
+// (the web build is made without it, to leave out every class's name and table), so
 // a cast asks the object itself, by key, through a virtual function of its hierarchy's
 // (Component::As, UserResource::As, and the like) instead of dynamic_cast.
 template <class T>

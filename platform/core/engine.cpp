@@ -62,7 +62,6 @@ void Engine::Tick(double realSeconds) {
     scheduler_.RunDue();
     // 5. running effects: tweens first, then skeletons, particles and clips
     RunGuarded([&] { tweens_.Advance(time_.deltaTime); });
-    for (auto& system : frameSystems_) RunGuarded([&] { system(time_); });
     const float dt = time_.deltaTime;
     scene_->ForEachActiveComponent([dt](Component& c) {
         if (auto* a = ComponentCast<Animated>(&c)) a->Advance(dt);
@@ -79,9 +78,6 @@ void Engine::DeliverPresses() {
         const Vector2 p = presses_.front();
         presses_.pop_front();
         ++pressesDelivered_;
-        bool taken = false;
-        if (interfacePress_) RunGuarded([&] { taken = interfacePress_(p); });
-        if (taken) continue;
         if (Button* button = ButtonAt(scene_->FindObjectsOfType<Button>(), CanvasPoint(p))) {
             button->Click();
             continue;

@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -82,14 +81,6 @@ public:
     // Presses delivered so far, each counted before it reaches what it lands on: a component
     // that compares the count across frames learns that a press came, wherever it landed.
     std::uint64_t pressesDelivered() const { return pressesDelivered_; }
-    // The interface sees every press first and says whether it took it.
-    void SetInterfacePressHandler(std::function<bool(Vector2)> handler) {
-        interfacePress_ = std::move(handler);
-    }
-    // Per-frame systems that advance running effects (tweens, skeletons, particles, clips).
-    void AddFrameSystem(std::function<void(const Time&)> system) {
-        frameSystems_.push_back(std::move(system));
-    }
 
     void Tick(double realSeconds);
     void Pause(bool pauseStatus);
@@ -126,8 +117,6 @@ private:
     Trace trace_;
     std::deque<Vector2> presses_;
     std::uint64_t pressesDelivered_ = 0;
-    std::function<bool(Vector2)> interfacePress_;
-    std::vector<std::function<void(const Time&)>> frameSystems_;
     DrawList drawList_;
     Renderer* renderer_ = nullptr;
     bool quit_ = false;

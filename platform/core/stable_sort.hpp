@@ -17,7 +17,7 @@ std::vector<std::uint32_t> StableOrder(std::size_t count, IndexBefore before, co
 
 // std::stable_sort's result for `items`. The engine sorts a few short lists a frame, where a
 // call through a pointer per comparison costs nothing that shows; a std::stable_sort compiled
-// for each element type was 3 KB of the web build's engine apiece.
+// for each element type grew the web build's engine by a copy of the sort apiece.
 template <class T, class Before>
 void StableSort(std::vector<T>& items, const Before& before) {
     struct Context {

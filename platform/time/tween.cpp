@@ -19,12 +19,6 @@ Sequence& Sequence::AppendCallback(std::function<void()> callback) {
     return *this;
 }
 
-float Sequence::Duration() const {
-    float d = 0;
-    for (const auto& s : steps_) d += s.duration;
-    return d;
-}
-
 void Sequence::Restart() {
     current_ = 0;
     stepTime_ = 0;
@@ -103,7 +97,5 @@ void Tweens::KillTweensOf(const GameObject& object) {
             }
     DropFinished();
 }
-
-std::size_t Tweens::PlayingCount() const { return playing_.size(); }
 
 }  // namespace platform

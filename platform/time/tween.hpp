@@ -24,7 +24,6 @@ public:
     void Restart();
     void Kill() { playing_ = false; }
     bool IsPlaying() const { return playing_; }
-    float Duration() const;
 
 private:
     friend class Tweens;
@@ -57,7 +56,6 @@ public:
     void Advance(float dt);
     // Stops every sequence that moves `object`.
     void KillTweensOf(const GameObject& object);
-    std::size_t PlayingCount() const;
 
 private:
     friend class Sequence;

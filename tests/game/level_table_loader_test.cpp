@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "game/levels/level_table_loader.hpp"
+#include "platform/core/log.hpp"
 
 namespace {
 
@@ -65,11 +66,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadRow{"a colour id above 9", FirstTable("1,2,3,0~1~0~12,1~0~1~0,,"), RandomTable(), 3, 4, "colour id 12"},
         BadRow{"a box over capacity", FirstTable("1,2,3,0~1~0~1~0,1~0~1,,"), RandomTable(), 3, 4, "capacity"},
         BadRow{"pieces that make no full boxes", FirstTable("1,2,3,0~1~0~1,1~0~1~1,,"), RandomTable(), 3, 4, "multiple of 4"},
-        BadRow{"a box that starts done", FirstTable("1,2,3,0~0~0~0,1~1~1~1,,"), RandomTable(), 3, 4, "box 0 starts done (4 pieces of colour 0)"},
+        BadRow{"every filled box starts done", FirstTable("1,2,3,0~0~0~0,1~1~1~1,,"), RandomTable(), 3, 4, "every filled box starts done"},
+        BadRow{"a tutorial box that starts done", FirstTable("", "0,2,2,0~0~0~0,0~0~0,,"), RandomTable(), 2, 4, "level 0: box 0 starts done (4 pieces of colour 0); the tutorial"},
+        BadRow{"a fill_box that rounds past its boxes", FirstTable("1,3.5,4,0~1~0~1,1~0~1~0,,"), RandomTable(), 3, 6, "has 2 filled boxes, fill_box says 4"},
+        BadRow{"a total_box that rounds out of range", FirstTable("1,2,12.6,0~1~0~1,1~0~1~0,,"), RandomTable(), 3, 3, "total_box must be between 1 and 12"},
         BadRow{"fill_box 0", FirstTable("3,0,3,0~1~0~1,1~0~1~0,,"), RandomTable(), 3, 2, "fill_box must be between 1 and total_box"},
         BadRow{"an empty fill_box", FirstTable("1,,3,0~1~0~1,1~0~1~0,,"), RandomTable(), 3, 2, "level 1: fill_box is empty"},
-        BadRow{"a decimal total_box", FirstTable("1,2,3.5,0~1~0~1,1~0~1~0,,"), RandomTable(), 3, 3, "total_box must be a whole number, not 3.5"},
-        BadRow{"a whole number written as a decimal", FirstTable("1,2.0,3,0~1~0~1,1~0~1~0,,"), RandomTable(), 3, 2, "not 2.0"},
         BadRow{"a tutorial with one box", FirstTable("", "0,1,1,0~0~0,,"), RandomTable(), 2, 3, "level 0: the tutorial needs total_box 2"},
         BadRow{"a tutorial drop box of four", FirstTable("", "0,2,2,0,0~0~0~1,,"), RandomTable(), 2, 5, "box 1, where the piece is dropped, must hold exactly three"},
         BadRow{"a tutorial lift that completes nothing", FirstTable("", "0,2,2,1,0~0~0,,"), RandomTable(), 2, 5, "must complete box 1"},
@@ -78,7 +80,6 @@ INSTANTIATE_TEST_SUITE_P(
         BadRow{"a header without box1", FirstTable("1,2,3", "0,2,2", "empty_box,fill_box,total_box\n"), RandomTable(), 1, 0, "the header row has no column box1"},
         BadRow{"a random header without number_colors", FirstTable(), "empty_box,fill_box,total_box\n2,7,9\n", 1, 0, "random_levels.csv, row 1: the header row has no column number_colors"},
         BadRow{"an empty random fill_box", FirstTable(), RandomTable("2,,9,7"), 2, 2, "level 30: fill_box is empty"},
-        BadRow{"a decimal colour count", FirstTable(), RandomTable("2,7,9,6.5"), 2, 4, "number_colors must be a whole number"},
         BadRow{"a random row with no valid deal", FirstTable(), RandomTable("0,2,2,1"), 2, 2, "never end"},
         BadRow{"too many colours", FirstTable(), RandomTable("2,7,9,11"), 2, 4, "number_colors"},
         BadRow{"too few rows", FirstTable(), "empty_box,fill_box,total_box,number_colors\n2,7,9,7\n", 0, 0, "at least 20"}),
@@ -103,12 +104,95 @@ TEST(LevelTables, EveryFaultIsReportedOnItsOwnLine) {
     const auto faults = game::CheckLevelTables(FirstTable("1,,3.5,0~1~0~1,1~0~1~0,,"), "first",
                                                RandomTable("2,1,9,1"), "random", 4);
     std::vector<std::string> lines;
-    for (const auto& f : faults) lines.push_back(f.ToString());
+    for (const auto& f : faults) lines.push_back((f.IsWarning() ? "warning: " : "") + f.ToString());
     EXPECT_EQ(lines, (std::vector<std::string>{
                          "first, row 3, column 2: level 1: fill_box is empty; it needs a whole number",
-                         "first, row 3, column 3: level 1: total_box must be a whole number, not 3.5",
+                         "warning: first, row 3, column 3: level 1: total_box 3.5 is not a whole "
+                         "number; it is read as 4",
                          "random, row 2, column 2: level 30: no deal of 1 boxes from 1 colours "
                          "leaves every box mixed; the deal would never end"}));
+}
+
+// Tables the CSV reader reads into levels that can be played start the game, with a warning
+// where what it reads may not be what was meant.
+struct PlayableRow {
+    const char* what;
+    std::string first, random;
+    int level;                   // whose row is looked at
+    int fillBox, totalBox, colours;  // as read; colours only for a dealt row
+    std::vector<std::string> warnings;
+};
+
+class PlayableTable : public ::testing::TestWithParam<PlayableRow> {};
+
+TEST_P(PlayableTable, StartsAsTheReaderReadsIt) {
+    const PlayableRow& c = GetParam();
+    const auto faults = game::CheckLevelTables(c.first, "first_levels.csv", c.random,
+                                               "random_levels.csv", 4);
+    std::vector<std::string> warnings;
+    for (const auto& f : faults) {
+        EXPECT_TRUE(f.IsWarning()) << f.ToString();
+        warnings.push_back(f.ToString());
+    }
+    EXPECT_EQ(warnings, c.warnings);
+
+    platform::Log::Clear();
+    const auto tables = game::ReadLevelTables(c.first, "first_levels.csv", c.random,
+                                              "random_levels.csv", 4);
+    std::vector<std::string> logged;
+    for (const auto& e : platform::Log::Take())
+        if (e.kind == platform::LogKind::Warning) logged.push_back(e.text);
+    EXPECT_EQ(logged, c.warnings) << "the game's log holds the same warnings";
+    if (c.level < 30) {
+        const auto& row = tables.first.firstLevelsDatas.at(static_cast<std::size_t>(c.level));
+        EXPECT_EQ(row.fillBox, c.fillBox);
+        EXPECT_EQ(row.totalBox, c.totalBox);
+    } else {
+        const auto& row = tables.random.randomlevelsDatas.at(static_cast<std::size_t>(c.level - 30));
+        EXPECT_EQ(row.fillBox, c.fillBox);
+        EXPECT_EQ(row.totalBox, c.totalBox);
+        EXPECT_EQ(row.numberColors, c.colours);
+    }
+}
+
+// Row 7 of the file is level 5.
+std::string FirstTableWithRow7(const std::string& row) {
+    std::string t = FirstTable();
+    std::size_t at = 0;
+    for (int line = 1; line < 7; ++line) at = t.find('\n', at) + 1;
+    return t.replace(at, t.find('\n', at) - at, row);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Read, PlayableTable,
+    ::testing::Values(
+        PlayableRow{"a box that starts done", FirstTableWithRow7("2,3,5,2~2~2~2,0~1~0~1,1~0~1~0,,"), RandomTable(), 5, 3, 5, 0,
+                    {"first_levels.csv, row 7, column 4: level 5: box 0 starts done (4 pieces of colour 2); it stays done and counts towards the win"}},
+        PlayableRow{"whole numbers with a decimal point", FirstTableWithRow7("2.0,3.0,5.0,0~1~2~1,1~0~2~0,2~0~1~2,,"), RandomTable(), 5, 3, 5, 0, {}},
+        PlayableRow{"a half read to the even neighbour below", FirstTableWithRow7("2,2.5,3,0~1~0~1,1~0~1~0,,"), RandomTable(), 5, 2, 3, 0,
+                    {"first_levels.csv, row 7, column 2: level 5: fill_box 2.5 is not a whole number; it is read as 2"}},
+        PlayableRow{"a half read to the even neighbour above", FirstTableWithRow7("2,2,3.5,0~1~0~1,1~0~1~0,,"), RandomTable(), 5, 2, 4, 0,
+                    {"first_levels.csv, row 7, column 3: level 5: total_box 3.5 is not a whole number; it is read as 4"}},
+        PlayableRow{"dealt counts that are not whole", FirstTable(), RandomTable("2.7,9.5,11,8.5"), 30, 10, 11, 8,
+                    {"random_levels.csv, row 2, column 1: level 30: empty_box 2.7 is not a whole number; it is read as 3",
+                     "random_levels.csv, row 2, column 2: level 30: fill_box 9.5 is not a whole number; it is read as 10",
+                     "random_levels.csv, row 2, column 4: level 30: number_colors 8.5 is not a whole number; it is read as 8"}},
+        PlayableRow{"columns no field reads, named beyond ASCII",
+                    FirstTable("", "", "empty_box,fill_box,total_box,box1,remarque_été,名前,été\n"), RandomTable(), 1, 2, 3, 0, {}}),
+    [](const auto& info) {
+        std::string n = info.param.what;
+        for (char& ch : n) if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return n;
+    });
+
+TEST(LevelTables, AHeaderKeyWithACapitalBeyondAsciiIsRefusedByTheReader) {
+    try {
+        game::ReadLevelTables(FirstTable("", "", "empty_box,fill_box,total_box,box1,Été\n"),
+                              "first_levels.csv", RandomTable(), "random_levels.csv", 4);
+        FAIL();
+    } catch (const game::LevelTableError& e) {
+        EXPECT_EQ(std::string(e.what()), "first_levels.csv, row 1, column 5: Key is not valid: Été");
+    }
 }
 
 TEST(LevelTables, ARowEndingRightAfterItsLastBoxIsAnErrorWithItsPlace) {

@@ -14,6 +14,7 @@
 #include "game/levels/data_controller.hpp"
 #include "game/levels/graphic_controller.hpp"
 #include "game/presentation/mimlet.hpp"
+#include "game/scene/game_run.hpp"
 #include "game/scene/gameplay_scene.hpp"
 #include "game/ui/gui_manager.hpp"
 #include "platform/core/engine.hpp"
@@ -23,12 +24,7 @@
 
 namespace testing_support {
 
-inline const game::LevelTables& ShippedTables() {
-    static const game::LevelTables tables = game::ReadLevelTables(
-        game::BuiltinFirstLevelsCsv(), "first_levels.csv", game::BuiltinRandomLevelsCsv(),
-        "random_levels.csv", game::SceneDesign::maxValueCols);
-    return tables;
-}
+inline const game::LevelTables& ShippedTables() { return game::BuiltinLevelTables(); }
 
 // First-level rows written out; rows not given are filled with a plain two-colour level, so
 // that a test can shape just the level it looks at.
@@ -47,11 +43,7 @@ protected:
     // A new run of the game on the same store (a restart), with its first frame run.
     void Start(const game::LevelTables& tables = ShippedTables(), std::uint64_t seed = 1) {
         engine.reset();
-        engine = std::make_unique<platform::Engine>();
-        engine->screen() = screen;
-        engine->SetStore(&store);
-        engine->random().SetSeed(seed);
-        game::BuildGameplayScene(*engine, tables);
+        engine = game::StartRun(tables, {.store = &store, .seed = seed, .screen = screen});
         Frame();
     }
     void StartAtLevel(int level, const game::LevelTables& tables = ShippedTables()) {

@@ -315,10 +315,14 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderErrorCase{"UpperCase", "maxhp,Max_hp", "Key is not valid: Max_hp", false, 1},
         HeaderErrorCase{"UpperCaseLate", "max_hp,maxhp,bonus_move_speed,boX1",
                         "Key is not valid: boX1", false, 3},
-        HeaderErrorCase{"NotAsciiCapital", "maxhp,Été", "Key is not ASCII: Été", false, 1},
-        HeaderErrorCase{"NotAsciiLowerCase", "max_hp,été", "Key is not ASCII: été", false, 1},
-        HeaderErrorCase{"NotAsciiAfterUnderscore", "bonus_élan", "Key is not ASCII: bonus_élan",
-                        false, 0},
+        HeaderErrorCase{"LatinCapital", "maxhp,Été", "Key is not valid: Été", false, 1},
+        HeaderErrorCase{"LatinCapitalAfterUnderscore", "max_hp,remarque_Été",
+                        "Key is not valid: remarque_Été", false, 1},
+        HeaderErrorCase{"GreekCapital", "maxhp,Σημείωση", "Key is not valid: Σημείωση", false, 1},
+        HeaderErrorCase{"CyrillicCapital", "maxhp,заМетка", "Key is not valid: заМетка", false, 1},
+        HeaderErrorCase{"NotUtf8", "maxhp,r\xC3", "Key is not valid: r\xC3", false, 1},
+        HeaderErrorCase{"SameCamelCaseBeyondAscii", "a_été,a_été_", "Key is duplicate: a_été_",
+                        false, 1},
         HeaderErrorCase{"SameCamelCase", "a_b,a__b", "Key is duplicate: a__b", false, 1},
         HeaderErrorCase{"SameKeyTwice", "maxhp,box1,maxhp", "Key is duplicate: maxhp", false, 2},
         HeaderErrorCase{"EmptyKey", "maxhp,,box1", "", true, 1},
@@ -339,11 +343,22 @@ TEST(CsvReaderKeys, FieldNameOfKeyIsTheFieldTableModeFillsOrNone) {
     };
     for (const Case& c :
          {Case{"empty_box", "emptyBox"}, Case{"_bonus__move_speed_", "bonusMoveSpeed"},
-          Case{"box1", "box1"}, Case{"Max_hp", std::nullopt}, Case{"été", std::nullopt},
+          Case{"box1", "box1"}, Case{"Max_hp", std::nullopt}, Case{"été", "été"},
+          Case{"remarque_été", "remarqueÉté"}, Case{"заметка_ёлки", "заметкаЁлки"},
+          Case{"σ_ω", "σΩ"}, Case{"名前", "名前"}, Case{"Été", std::nullopt},
           Case{"__", std::nullopt}, Case{"", std::nullopt}}) {
         SCOPED_TRACE(c.key);
         EXPECT_EQ(CsvReader::FieldNameOfKey(c.key), c.field);
     }
+}
+
+TEST_F(CsvReaderTest, KeysBeyondAsciiInLowerCaseNameColumnsThatAreIgnored) {
+    // Not "aété": that would be a key of its own, not a duplicate.
+    auto records = CsvReader::Deserialize<HeaderProbe>(
+        "max_hp,été,maxhp,remarque_été,bonus_move_speed,名前,box1,aété\n1,x,2,y,3,z,4,w\n");
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].maxHp, 1);
+    EXPECT_EQ(records[0].box1, 4);
 }
 
 TEST_F(CsvReaderTest, FieldWithoutHeaderColumnIsAnError) {

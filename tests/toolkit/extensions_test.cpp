@@ -6,7 +6,7 @@
 #include "platform/draw/camera.hpp"
 #include "platform/time/clock.hpp"
 #include "platform/core/engine.hpp"
-#include "toolkit/extension.hpp"
+#include "toolkit/object_switches.hpp"
 #include "toolkit/extensions.hpp"
 #include "toolkit/rand_number.hpp"
 

@@ -8,6 +8,7 @@
 #include "platform/core/log.hpp"
 #include "toolkit/csv/byte_order_mark.hpp"
 #include "toolkit/csv/cell_conversion.hpp"
+#include "toolkit/csv/key_case.hpp"
 
 namespace Brelt::CsvTools {
 namespace {
@@ -18,13 +19,6 @@ using platform::TypeKind;
 
 std::string Quoted(std::string_view text) {
     return "\"" + std::string(text) + "\"";
-}
-
-char AsciiLower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-char AsciiUpper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 // The words of a snake-case key, empty ones dropped: _bonus__move_ gives bonus and move.
@@ -43,8 +37,7 @@ std::vector<std::string_view> SnakePieces(std::string_view key) {
 std::string CamelCaseOf(const std::vector<std::string_view>& pieces) {
     std::string name(pieces.front());
     for (std::size_t i = 1; i < pieces.size(); ++i) {
-        name += AsciiUpper(pieces[i].front());
-        name.append(pieces[i].substr(1));
+        name += WithUpperFirst(pieces[i]);
     }
     return name;
 }
@@ -175,7 +168,6 @@ void CsvReader::CreateArray(const Type& arrayType, const Table& rows, void* arra
     const Row& keys = rows[0];
     for (std::size_t column = 0; column < keys.size(); ++column) {
         const std::string& key = keys[column];
-        if (!IsAsciiKey(key)) throw CsvRuntimeError("Key is not ASCII: " + key, 0, column);
         if (!IsValidKeyFormat(key)) throw CsvRuntimeError("Key is not valid: " + key, 0, column);
         std::string name = ConvertSnakeCaseToCamelCase(key, {0, column});
         if (!header.emplace(std::move(name), column).second)
@@ -295,16 +287,10 @@ std::size_t CsvReader::CountNumberRowElement(const Table& rows, std::size_t rowI
     return count;
 }
 
-bool CsvReader::IsAsciiKey(std::string_view key) {
-    for (char c : key)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
-}
-
 bool CsvReader::IsValidKeyFormat(std::string_view key) {
-    for (char c : key)
-        if (AsciiLower(c) != c) return false;
-    return true;
+    // A key that is not UTF-8 has no lower-case form to equal.
+    const std::optional<std::string> lower = LowerCaseOf(key);
+    return lower && *lower == key;
 }
 
 std::string CsvReader::ConvertSnakeCaseToCamelCase(std::string_view key, CellPos pos) {
@@ -315,7 +301,7 @@ std::string CsvReader::ConvertSnakeCaseToCamelCase(std::string_view key, CellPos
 }
 
 std::optional<std::string> CsvReader::FieldNameOfKey(std::string_view key) {
-    if (!IsAsciiKey(key) || !IsValidKeyFormat(key)) return std::nullopt;
+    if (!IsValidKeyFormat(key)) return std::nullopt;
     const std::vector<std::string_view> pieces = SnakePieces(key);
     if (pieces.empty()) return std::nullopt;
     return CamelCaseOf(pieces);

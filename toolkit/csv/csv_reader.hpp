@@ -16,10 +16,11 @@
 // Records are matched by the names of their registered fields (platform/text/record_type.hpp), so every
 // record type read here, and every record or enumeration type it holds, must be registered first.
 //
-// Table mode, Deserialize<T>: row 0 is a header of snake-case ASCII keys (max_hp names the field
-// maxHp). Case and the camel-case step are defined for a-z alone and field names are ASCII
-// identifiers, so a key with any other character is refused ("Été" as much as "été") rather than
-// half converted. Every later row whose first cell is filled is one T. A nested record field is read from its own
+// Table mode, Deserialize<T>: row 0 is a header of snake-case keys (max_hp names the field maxHp).
+// A key must equal its own lower-case form, by the simple case mappings of the Latin, Greek and
+// Cyrillic letters (toolkit/csv/key_case.hpp): "été" and "名前" are keys (of columns no field
+// reads, as field names are ASCII), "Été" is refused, and so is a key that is not UTF-8. Every
+// later row whose first cell is filled is one T. A nested record field is read from its own
 // columns of the same row; an array-of-records field takes one element per cell, from column 3 on,
 // up to the first empty cell and to column 15 at the latest. A row that ends before such an empty
 // cell (and before column 16) is an error, so such rows end with an empty cell (",," or "").
@@ -46,7 +47,7 @@
 // Errors (all exceptions; nothing is caught inside the reader and a partly built result is
 // dropped):
 // - platform::RuntimeError with the fixed messages "Key is not valid: <key>" (a capital letter),
-//   "Key is not ASCII: <key>", "Key is duplicate: <key>", "Key is not exist: <field>", "Full name is nil" and
+//   "Key is duplicate: <key>", "Key is not exist: <field>", "Full name is nil" and
 //   "Type is null: <full name>";
 // - platform::FormatError for a cell that cannot be converted to its field's type;
 // - platform::ArgumentOutOfRangeError for reading past the end of a row, for a header key with no
@@ -165,7 +166,7 @@ public:
     static Table ParseCsv(std::string_view text, char separator = ',');
 
     // The field name a header key stands for in table mode (empty_box names emptyBox), or none
-    // for a key that table mode refuses (not ASCII, a capital letter, no name).
+    // for a key that table mode refuses (a capital letter, not UTF-8, no name).
     static std::optional<std::string> FieldNameOfKey(std::string_view key);
 
 private:
@@ -203,7 +204,6 @@ private:
                                       std::size_t objectIndex, std::size_t parentIndex);
     static std::size_t CountNumberRowElement(const Table& rows, std::size_t rowIndex,
                                              std::size_t column);
-    static bool IsAsciiKey(std::string_view key);
     static bool IsValidKeyFormat(std::string_view key);
     static std::string ConvertSnakeCaseToCamelCase(std::string_view key, CellPos pos);
     // Simple type: text, an enumeration or a primitive type.

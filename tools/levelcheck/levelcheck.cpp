@@ -11,6 +11,9 @@
 //       unwinnable fixed level, or any dealt board left unproven after the last re-deal is
 //       found.
 //
+//   levelcheck report OUT.html [--deals N] [--seed S] [FIRST_LEVELS.csv RANDOM_LEVELS.csv]
+//       Writes one self-contained page for the level designer (see report.hpp).
+//
 //   levelcheck solve BOARD [--capacity N] [--complete N]
 //       BOARD lists boxes separated by '/', each box its colour ids from the bottom slot up
 //       separated by ',' (an empty box is empty text): 0,1,0,1/1,0,1,0//  Prints one JSON line.
@@ -31,12 +34,12 @@
 #include "game/levels/solver.hpp"
 #include "game/scene/gameplay_scene.hpp"
 #include "platform/text/json.hpp"
+#include "tools/levelcheck/level_inputs.hpp"
+#include "tools/levelcheck/report.hpp"
 
 namespace {
 namespace Tut = Brelt::CsvTools::Tutorials;
-constexpr int kCapacity = game::SceneDesign::maxValueCols;
-// A fixed level is a designed puzzle: give the solver room enough to prove it.
-const game::SolveLimits kFixedLimits{50'000'000, std::size_t{4} << 30};
+using namespace levelcheck;
 
 struct Timed {
     game::SolveResult result;
@@ -48,22 +51,6 @@ Timed TimedSolve(const game::Puzzle& p, const game::SolveLimits& limits) {
     game::SolveResult r = game::Solve(p, limits);
     const std::chrono::duration<double> d = std::chrono::steady_clock::now() - start;
     return {std::move(r), d.count()};
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + path);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// The board a fixed row makes, as the level builder fills it.
-game::Puzzle FixedPuzzle(const Tut::FirstLevels::FirstLevelsData& row, int level) {
-    std::vector<platform::Stack<int>> layout(static_cast<std::size_t>(row.totalBox));
-    for (int i = 0; i < row.fillBox && i < row.totalBox; ++i)
-        for (int c : row.boxes.at(static_cast<std::size_t>(i)).box1) layout[static_cast<std::size_t>(i)].Push(c);
-    return game::PuzzleOfLayout(layout, kCapacity, level == 0 ? 1 : row.fillBox);
 }
 
 // The boards one dealt row gives the player, built as the level builder builds them.
@@ -97,56 +84,31 @@ DealStats Deals(int F, int C, int total, int deals, std::uint64_t seed) {
     return s;
 }
 
-std::string Spread(const std::map<int, int>& moves) {
-    if (moves.empty()) return "-";
-    int total = 0;
-    for (const auto& [m, n] : moves) total += n;
-    int seen = 0, median = moves.begin()->first;
-    for (const auto& [m, n] : moves) {
-        seen += n;
-        if (seen * 2 >= total) {
-            median = m;
-            break;
-        }
-    }
-    std::ostringstream o;
-    o << moves.begin()->first << ".." << moves.rbegin()->first << ", median " << median;
-    return o.str();
-}
-
 double Share(long long part, int whole) { return whole > 0 ? 100.0 * static_cast<double>(part) / whole : 0; }
 
 // Rounded down to the hundredth: one board short of all never shows as 100%.
 double ShareDown(long long part, int whole) { return std::floor(Share(part, whole) * 100) / 100; }
 
 int Check(const std::vector<std::string>& args) {
-    int deals = 100;
-    std::uint64_t seed = 1;
-    std::vector<std::string> files;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--deals" && i + 1 < args.size()) {
-            deals = std::stoi(args[++i]);
-        } else if (args[i] == "--seed" && i + 1 < args.size()) {
-            seed = std::stoull(args[++i]);
-        } else if (!args[i].empty() && args[i][0] == '-') {
-            throw std::runtime_error("unknown option " + args[i]);
-        } else {
-            files.push_back(args[i]);
-        }
-    }
-    if (!files.empty() && files.size() != 2) throw std::runtime_error("give both tables, or neither");
-    const std::string firstName = files.empty() ? "first_levels.csv" : files[0];
-    const std::string randomName = files.empty() ? "random_levels.csv" : files[1];
-    const std::string firstText = files.empty() ? std::string(game::BuiltinFirstLevelsCsv()) : ReadFile(files[0]);
-    const std::string randomText = files.empty() ? std::string(game::BuiltinRandomLevelsCsv()) : ReadFile(files[1]);
+    const TableInputs in = ReadTableInputs(args, 100);
+    const int deals = in.deals;
+    const std::uint64_t seed = in.seed;
+    const std::string& firstName = in.firstName;
+    const std::string& randomName = in.randomName;
+    const std::string& firstText = in.firstText;
+    const std::string& randomText = in.randomText;
 
     game::LevelTables tables;
     const auto faults = game::CheckLevelTables(firstText, firstName, randomText, randomName, kCapacity, &tables);
     const Tut::FirstLevels& first = tables.first;
     const Tut::RandomLevels& random = tables.random;
-    for (const auto& f : faults) std::cout << "FAULT " << f.ToString() << "\n";
-    if (!faults.empty()) {
-        std::cout << faults.size() << " fault(s); the levels were not solved\n";
+    std::size_t errors = 0;
+    for (const auto& f : faults) {
+        std::cout << (f.IsWarning() ? "WARNING " : "FAULT ") << f.ToString() << "\n";
+        errors += !f.IsWarning();
+    }
+    if (errors > 0) {
+        std::cout << errors << " fault(s); the levels were not solved\n";
         return 1;
     }
 
@@ -182,7 +144,7 @@ int Check(const std::vector<std::string>& args) {
         const auto& r = random.randomlevelsDatas[n];
         report("level " + std::to_string(30 + n), r.fillBox, r.numberColors, r.totalBox, seed * 1000 + n);
     }
-    report("levels 50+", 9, 9, 11, seed * 1000 + 999);
+    report("levels 50+", kRuleFill, kRuleColours, kRuleBoxes, seed * 1000 + 999);
     std::cout << (bad ? "levelcheck: problems found\n" : "levelcheck: all levels pass\n");
     return bad ? 1 : 0;
 }
@@ -251,6 +213,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     try {
         if (!args.empty() && args[0] == "solve") return SolveOne({args.begin() + 1, args.end()});
+        if (!args.empty() && args[0] == "report") return WriteReport({args.begin() + 1, args.end()});
         return Check(args);
     } catch (const std::exception& e) {
         std::cerr << "levelcheck: " << e.what() << "\n";

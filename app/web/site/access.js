@@ -1,8 +1,9 @@
 // The game for keyboards and screen readers: the keys, the focus ring, and the page's mirror of the board with its spoken news.
 // app.js starts this once the engine runs. `host` gives: view() (the game's view as JSON text,
 // read after every engine step), press(x, y) (a press at a stage point, origin bottom-left,
-// delivered at once), gesture() (the page's first-gesture duties) and pagePoint(x, y) with
-// scale() (stage pixels to page points).
+// delivered at once), gesture() (the page's first-gesture duties), focusStep(from, step) (the box
+// one arrow step reaches, from the engine) and pagePoint(x, y) with scale() (stage pixels to
+// page points).
 self.MimletAccess = function MimletAccess(host) {
   'use strict';  // inside: the build puts this file after the pictures, in app.js
   const mirror = document.getElementById('mirror');
@@ -338,43 +339,17 @@ self.MimletAccess = function MimletAccess(host) {
   }
 
   // ---------------------------------------------------------------- keys
-  // Rows of boxes as they stand on the screen, top row first, each from the left.
-  function rows(v) {
-    const list = (v.boxes || []).map((b, i) => ({ i, x: b.x, y: b.y, h: b.h || 1 }));
-    list.sort((a, b) => b.y - a.y || a.x - b.x);
-    const out = [];
-    for (const b of list) {
-      const row = out[out.length - 1];
-      if (row && Math.abs(row[0].y - b.y) < row[0].h / 2) row.push(b); else out.push([b]);
-    }
-    for (const row of out) row.sort((a, b) => a.x - b.x);
-    return out;
-  }
-
   function focusedBox() {
     const i = boxes.indexOf(document.activeElement);
     return i >= 0 && view && i < (view.boxes || []).length ? i : null;
   }
 
+  // The engine says where a step goes, by the same rule as the desktop's keyboard.
+  const STEPS = ['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown'];
   function moveRing(key) {
-    const grid = rows(view);
-    if (!grid.length) return;
     const at = focusedBox() ?? view.selected;
-    const r = grid.findIndex((row) => row.some((b) => b.i === at));
-    if (r < 0) { focus(boxes[grid[0][0].i]); return; }
-    const c = grid[r].findIndex((b) => b.i === at);
-    if (key === 'ArrowLeft' || key === 'ArrowRight') {
-      const flat = grid.flat();
-      const k = flat.findIndex((b) => b.i === at) + (key === 'ArrowLeft' ? -1 : 1);
-      if (k >= 0 && k < flat.length) focus(boxes[flat[k].i]);
-      return;
-    }
-    const to = r + (key === 'ArrowUp' ? -1 : 1);
-    if (to < 0 || to >= grid.length) return;
-    const x = grid[r][c].x;
-    let best = grid[to][0];
-    for (const b of grid[to]) if (Math.abs(b.x - x) < Math.abs(best.x - x)) best = b;
-    focus(boxes[best.i]);
+    const to = host.focusStep(at ?? -1, STEPS.indexOf(key));
+    if (to >= 0 && to !== focusedBox() && boxes[to]) focus(boxes[to]);
   }
 
   function panelButtons() { return [...panel.querySelectorAll('button')]; }

@@ -1121,6 +1121,7 @@
       view: () => game.UTF8ToString(game._mimlet_view()),
       press: deliver,
       gesture: unlockAudio,
+      focusStep: (from, step) => game._mimlet_focus_step(from, step),
       pagePoint: (x, y) => ({ x: view.left + x * view.scale, y: view.top + (STAGE_H - y) * view.scale }),
       scale: () => view.scale,
     });

@@ -1,9 +1,9 @@
 // Steps of the keyboard focus between points by the rows they stand in.
-#include "app/desktop/focus_rows.hpp"
+#include "platform/ui/focus_rows.hpp"
 
 #include <gtest/gtest.h>
 
-namespace desktop {
+namespace platform {
 namespace {
 constexpr float kTolerance = 48;
 
@@ -21,7 +21,7 @@ TEST(FocusRows, RowsGoTopDownAndLeftToRightWhateverTheListOrder) {
     EXPECT_EQ(Rows(kTwoRows, kTolerance), (std::vector<std::vector<int>>{{0, 1, 2, 3}, {4, 5, 6}}));
 }
 
-TEST(FocusRows, StepsStayInTheirRowAndCrossToTheNearestPoint) {
+TEST(FocusRows, SidewaysStepsGoInReadingOrderAndUpAndDownCrossToTheNearestPoint) {
     struct Case {
         int from;
         Step step;
@@ -29,7 +29,8 @@ TEST(FocusRows, StepsStayInTheirRowAndCrossToTheNearestPoint) {
     };
     const Case cases[] = {
         {1, Step::Right, 2}, {1, Step::Left, 0},
-        {0, Step::Left, 0}, {3, Step::Right, 3}, {6, Step::Right, 6},  // the ends of a row hold
+        {3, Step::Right, 4}, {4, Step::Left, 3},  // past a row's end into the next, and back
+        {0, Step::Left, 0}, {6, Step::Right, 6},  // the first and the last point hold
         {0, Step::Down, 4}, {3, Step::Down, 6},
         {1, Step::Down, 5},  // 432 lies 162 from 270 and 108 from 540
         {4, Step::Up, 0}, {6, Step::Up, 3},
@@ -48,4 +49,4 @@ TEST(FocusRows, AFocusOffTheListStartsAtTheFirstAndNoPointsGiveNone) {
 }
 
 }  // namespace
-}  // namespace desktop
+}  // namespace platform

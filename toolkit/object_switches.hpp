@@ -1,4 +1,6 @@
-// Switching scene objects on and off, and viewing a component as another type.
+// Switching scene objects on and off, and viewing a component as another type. The class keeps
+// the name `Extension` its callers know; the file is named for what it does, beside the deferred
+// calls of extensions.hpp.
 #pragma once
 
 #include "platform/scene/component.hpp"
