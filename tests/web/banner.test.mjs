@@ -1,4 +1,4 @@
-// The banner of a lost board on a phone: clear of the boxes, large enough to hit and read, and its extra box pressed by a finger.
+// The banner of a lost board on phones and a tablet: clear of the boxes, large enough to hit and read, and its extra box pressed by a finger.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -6,7 +6,7 @@ import { cli, cliSave, frames, openGame, press, seedSave, shot, state, tapBox, w
 
 const shared = sharedBrowser();
 const MIN_CONTROL = 44, MIN_TEXT = 12;
-const SIZES = [[320, 568], [390, 844]];
+const SIZES = [[320, 568], [360, 640], [390, 844], [820, 1180]];
 
 // The banner's buttons and texts in CSS px, and the boxes' pictures and tap areas, from the
 // page's own layout.
