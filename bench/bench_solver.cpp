@@ -240,6 +240,35 @@ void AnalyseMidGame(benchmark::State& state) {
 }
 BENCHMARK(AnalyseMidGame)->Iterations(1)->Unit(benchmark::kSecond);
 
+// The banner's second look, after a move that leaves the board lost: would the unused extra
+// box (one more empty box) make it winnable? Every lost board among the mid-game ones.
+void AnalyseLostWithTheExtraBox(benchmark::State& state) {
+    std::vector<game::Puzzle> lost;
+    for (const auto& board : MidGameBoards())
+        if (game::Analyse(board).winnable == false) {
+            lost.push_back(board);
+            lost.back().boxes.emplace_back();
+        }
+    std::vector<double> seconds;
+    std::size_t saved = 0, unknown = 0;
+    for (auto _ : state) {
+        seconds.clear();
+        saved = unknown = 0;
+        for (const auto& board : lost) {
+            const auto start = std::chrono::steady_clock::now();
+            const game::BoardAnalysis a = game::Analyse(board);
+            seconds.push_back(Seconds(start));
+            saved += a.winnable == true;
+            unknown += !a.winnable.has_value();
+        }
+    }
+    TimeCounters(state, seconds);
+    state.counters["boards"] = static_cast<double>(lost.size());
+    state.counters["saved%"] = Percent(saved, lost.size());
+    state.counters["unknown%"] = Percent(unknown, lost.size());
+}
+BENCHMARK(AnalyseLostWithTheExtraBox)->Iterations(1)->Unit(benchmark::kSecond);
+
 // The hint while a piece is lifted from a box other than the one the best move lifts from: an
 // optimal move from that box, when there is one. Every box the player could lift from is tried.
 // The hint's own look at the board (AnalyseMidGame) comes before this and is not counted here.

@@ -16,6 +16,20 @@ namespace {
 constexpr double kPulsePerSecond = 1.5;
 constexpr float kPulseDepth = 0.08f;
 constexpr double kTwoPi = 6.283185307179586;
+
+// The banner speaks only of what the solver has proven: a board it cannot tell about within
+// its bound shows none, and "no way out" is said only when the extra box is spent, not allowed,
+// or proven not to help.
+std::optional<WayOut> WayOutOf(const Puzzle& board, const BoardAnalysis& now, bool extraBoxLeft) {
+    if (now.winnable != false) return std::nullopt;
+    if (!extraBoxLeft) return WayOut::RewindOrReplay;
+    // The extra box comes in empty, last on the board.
+    Puzzle withExtraBox = board;
+    withExtraBox.boxes.emplace_back();
+    const std::optional<bool> saved = Analyse(withExtraBox).winnable;
+    if (!saved) return std::nullopt;
+    return *saved ? WayOut::ExtraBox : WayOut::RewindOrReplay;
+}
 }  // namespace
 
 std::vector<const Box*> PlayCoach::BoardBoxes() const {
@@ -27,11 +41,14 @@ std::vector<const Box*> PlayCoach::BoardBoxes() const {
 }
 
 bool PlayCoach::Look(const Puzzle& board) {
-    if (looked_ && board.boxes == lookedAt_) return false;
+    const bool extraBoxLeft = play->CanAddOneBox();
+    if (looked_ && board.boxes == lookedAt_ && extraBoxLeft == lookedWithExtraBox_) return false;
     lookedAt_ = board.boxes;
+    lookedWithExtraBox_ = extraBoxLeft;
     looked_ = true;
     const SolvePurposeScope purpose(SolvePurpose::Check);
     analysis_ = Analyse(board);
+    wayOut_ = WayOutOf(board, analysis_, extraBoxLeft);
     return true;
 }
 
@@ -42,14 +59,15 @@ void PlayCoach::Update() {
         // Between a clearing and the next build there is no board to speak of.
         looked_ = false;
         analysis_ = {};
+        wayOut_.reset();
         HideHint();
-        if (gui.stuckBanner) gui.stuckBanner->SetActive(false);
+        gui.ShowStuckBanner(false, false);
         return;
     }
     // Stacks change with a move, an undo, an extra box or a build; only then is the board
     // solved again.
     if (Look(PuzzleOfBoard(boxes, play->maxValueCols, play->maxCols))) HideHint();
-    if (gui.stuckBanner) gui.stuckBanner->SetActive(analysis_.winnable == false);
+    gui.ShowStuckBanner(wayOut_.has_value(), wayOut_ == WayOut::ExtraBox);
     if (gui.movesText) gui.movesText->text = "Moves: " + std::to_string(play->movesMade);
     if (!hint_) return;
     const bool pressed = engine().pressesDelivered() != pressesAtHint_;

@@ -16,6 +16,12 @@ namespace game {
 class Box;
 class GamePlayController;
 
+// What still helps a board that cannot be won as it stands.
+enum class WayOut {
+    ExtraBox,        // the unused extra box: with it the board can be won
+    RewindOrReplay,  // nothing else
+};
+
 // Watches the board once per frame and looks at it again whenever its stacks change: after a
 // move, an undo, an extra box or a new build. It only reads the board; its hint and banner are
 // drawings and a panel of their own.
@@ -46,16 +52,21 @@ public:
     std::optional<int> movesLeft() const { return analysis_.movesLeft; }
     // The move the hint shows, while it shows.
     std::optional<BoardMove> hint() const { return hint_; }
+    // While the board as it stands is proven lost, what the banner offers; empty otherwise.
+    std::optional<WayOut> wayOut() const { return wayOut_; }
 
 private:
     std::vector<const Box*> BoardBoxes() const;
-    // Solves the board again when its stacks differ from the last look; true when they did.
+    // Solves the board again when its stacks, or whether the extra box can still be added,
+    // differ from the last look; true when they did.
     bool Look(const Puzzle& board);
     void PlaceHint(const std::vector<const Box*>& boxes);
 
     std::vector<std::vector<int>> lookedAt_;
+    bool lookedWithExtraBox_ = false;
     bool looked_ = false;
     BoardAnalysis analysis_;
+    std::optional<WayOut> wayOut_;
     std::optional<BoardMove> hint_;
     double hintShownAt_ = 0;
     std::uint64_t pressesAtHint_ = 0;

@@ -71,18 +71,23 @@ void GamePlayController::RewindPlay() {
 }
 
 void GamePlayController::AddOneBox() {
-    GameManager& gm = platform::Deref(GameManager::Instance());
-    if (gm.currentLevel == 0 || gm.isAddBox) return;
+    if (!CanAddOneBox()) return;
+    platform::Deref(GameManager::Instance()).isAddBox = true;
+    DataController->AddOneBox();
+}
+
+bool GamePlayController::CanAddOneBox() const {
+    const GameManager& gm = platform::Deref(GameManager::Instance());
+    if (gm.currentLevel == 0 || gm.isAddBox) return false;
     // Between a win's clearing and the next build (the rating panel closes a frame before the
     // winning panel opens) there is no board to add to: a box spawned then would outlive the
     // next build, off the board list but still taking pieces.
-    if (!BoardShowing()) return;
-    gm.isAddBox = true;
-    DataController->AddOneBox();
+    return BoardShowing();
 }
 
 void GamePlayController::Winning() {
     if (!isWinning()) return;
+    levelWonPending = true;
     lastStars = StarsFor(movesMade, DataController->par);
     platform::Deref(GUIManager::Instance()).ShowResult(movesMade, DataController->par, lastStars);
     ResetAndUpdateGameManager();
@@ -114,6 +119,7 @@ bool GamePlayController::isGetToDestinationLevel() const {
 }
 
 void GamePlayController::NextLevel() {
+    levelWonPending = false;
     if (platform::Deref(GameManager::Instance()).currentLevel != 1)
         platform::Deref(GUIManager::Instance()).WatchVideo1();
     DataController->LoadMap();

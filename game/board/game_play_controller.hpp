@@ -53,11 +53,17 @@ public:
     void RewindPlay();
     // The extra box, once per level and never on the first level.
     void AddOneBox();
+    // Whether AddOneBox would add a box now.
+    bool CanAddOneBox() const;
 
     // After a drop that completed a box: when the board is won, the level is advanced and
     // saved at once, and two seconds later the board is cleared and a panel opens.
     void Winning();
     void NextLevel();
+    // From the winning drop until the next level is built: the won board's two seconds, the
+    // rating prompt and its hand-over, the winning panel. The level is over then: the HUD's
+    // rewind, replay and extra box leave it alone.
+    bool LevelWonPending() const { return levelWonPending; }
 
     // True while the level's boxes are on the screen: from a build until the board is cleared.
     bool BoardShowing() const;
@@ -72,6 +78,7 @@ private:
     void SetDefault();
 
     bool isPeeking = false;
+    bool levelWonPending = false;
 };
 
 }  // namespace game

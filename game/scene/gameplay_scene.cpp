@@ -177,16 +177,34 @@ void GuiManagerTemplate(platform::TemplateStore& t) {
     price.SetActive(false);
     gui.priceGO = Ref<GameObject>(&price);
 
-    // Above the board and under the caption, leaving the board free: it says the board can no
-    // longer be won, and offers the two ways back.
+    // The banner of a board that can no longer be won as it stands. It lies along the bottom,
+    // under every box and its tap area on any board (the lowest tap area ends 206 up the
+    // canvas, whatever the screen's shape), so that it never takes a press meant for a box. In
+    // its place the bottom row of buttons goes, whose tops would show above it; its back takes
+    // the presses that would reach what lies under it. Its message is one of two, and its
+    // buttons are the ways back: the extra box, when that would make the board winnable, then
+    // a rewind (with the count left, as on the HUD's) and a replay. Sized for a phone 320
+    // points wide: buttons 46 points, text 13.
     GameObject& stuck = t.Create("StuckBanner", &root);
-    AddImage(t, stuck, "Back", {{540, 1540}, {1000, 300}}, art::PanelStuck, 20);
-    AddText(t, stuck, "Message", {{395, 1540}, {600, 80}}, 30, 21).text =
-        "No way out from here: rewind or replay";
-    AddButton(t, stuck, "StuckRewindButton", {{790, 1540}, {120, 120}}, art::ButtonRewind, 21, gui, &G::Rewind, "Rewind");
-    AddButton(t, stuck, "StuckReplayButton", {{930, 1540}, {120, 120}}, art::ButtonReplay, 21, gui, &G::Replay, "Replay");
+    AddPanelBack(t, stuck, {{540, 104}, {1048, 184}}, art::PanelStuck, 20);
+    platform::Text& noWayOut = AddText(t, stuck, "Message", {{374, 104}, {660, 160}}, 44, 21);
+    noWayOut.text = "No way out from here: rewind or replay";
+    platform::Text& extraBoxWay = AddText(t, stuck, "Message", {{290, 104}, {500, 160}}, 44, 21);
+    extraBoxWay.text = "Stuck: an extra box gets you out";
+    gui.stuckNoWayOut = Ref<GameObject>(&noWayOut.gameObject());
+    gui.stuckExtraBoxWay = Ref<GameObject>(&extraBoxWay.gameObject());
+    gui.stuckAddBox = Ref<GameObject>(&AddButton(t, stuck, "StuckAddBoxButton", {{632, 104}, {156, 156}}, art::ButtonAddBox, 21, gui, &G::WatchVideo3, "WatchVideo3").gameObject());
+    platform::Button& stuckRewind = AddButton(t, stuck, "StuckRewindButton", {{802, 104}, {156, 156}}, art::ButtonRewind, 21, gui, &G::Rewind, "Rewind");
+    // On the button's badge, as the HUD's count is on its own.
+    gui.stuckRewindText = Ref<platform::Text>(&AddText(t, stuckRewind.gameObject(), "RewindText", {{854, 156}, {60, 60}}, 44, 22));
+    AddButton(t, stuck, "StuckReplayButton", {{972, 104}, {156, 156}}, art::ButtonReplay, 21, gui, &G::Replay, "Replay");
+    gui.stuckExtraBoxWay->SetActive(false);
+    gui.stuckAddBox->SetActive(false);
     stuck.SetActive(false);
     gui.stuckBanner = Ref<GameObject>(&stuck);
+    for (const char* name : {"RewindButton", "RewindText", "ReplayButton", "AddBoxButton"})
+        gui.underStuckBanner.emplace_back(play.FindChild(name));
+    gui.underStuckBanner.emplace_back(video.FindChild("VideoButton"));
 
     GameObject& menu = t.Create("MenuPanel", &root);
     AddPanelBack(t, menu, {{540, 960}, {1080, 1920}}, art::PanelMenu, 30);

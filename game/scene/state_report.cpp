@@ -249,6 +249,11 @@ std::string StateReportText(platform::Engine& engine, ReportReads reads) {
             w.Key("hint").Null();
         }
         w.Key("winnable").Value(coach != nullptr ? coach->winnable() : std::nullopt);
+        const auto way = coach != nullptr ? coach->wayOut() : std::nullopt;
+        if (way)
+            w.Key("wayOut").Value(*way == WayOut::ExtraBox ? "extraBox" : "rewindOrReplay");
+        else
+            w.Key("wayOut").Null();
     }
     w.Key("isAddBox").Value(gm != nullptr && gm->isAddBox);
     AddInterface(w, engine, play, reads);

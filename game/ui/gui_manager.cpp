@@ -20,12 +20,18 @@ constexpr float kVibrationDelay = 0.5f;
 
 GamePlayController& ScenePlay() { return *GameController::Ins->gamePlayController; }
 GameManager& Manager() { return platform::Deref(GameManager::Instance()); }
+
+// A won level is over, though its board shows for two seconds more and the panels follow: a
+// replay then would deal the next level only for the win's clearing to take it away, moves and
+// all, and an extra box would be spent on a board that is about to go, not on the next level.
+bool LevelOver() { return ScenePlay().LevelWonPending(); }
 }  // namespace
 
 void GUIManager::SetDefaultGUI() {
     GameManager& gm = Manager();
     levelText->text = "Level " + std::to_string(gm.currentLevel + 1);
     rewindText->text = std::to_string(gm.numberRewinds());
+    if (stuckRewindText) stuckRewindText->text = rewindText->text;
     ApplySoundState();
     ApplyVibrateState();
     if (gm.numberRewinds() == 0) EnableWatchingVideo();
@@ -54,10 +60,14 @@ void GUIManager::WatchVideo3() {
     if (!Manager().isAddBox) AddOneBox();
 }
 
-void GUIManager::AddOneBox() { ScenePlay().AddOneBox(); }
+void GUIManager::AddOneBox() {
+    if (LevelOver()) return;
+    ScenePlay().AddOneBox();
+}
 
 void GUIManager::Replay() {
     PlayClickBoxSound();
+    if (LevelOver()) return;
     videoGO->SetActive(false);
     ScenePlay().Replay();
 }
@@ -66,6 +76,7 @@ bool GUIManager::isEnbleToRewind() const { return Manager().numberRewinds() > 0;
 
 void GUIManager::Rewind() {
     PlayClickBoxSound();
+    if (LevelOver()) return;
     if (isEnbleToRewind()) {
         GamePlayController& play = ScenePlay();
         if (play.movementSaveStack.Count() >= 1) play.RewindPlay();
@@ -113,10 +124,22 @@ void GUIManager::Hint() {
 void GUIManager::ShowResult(int moves, std::optional<int> par, int stars) {
     if (resultText) {
         resultText->text = std::to_string(moves) + (moves == 1 ? " move" : " moves");
-        if (par) resultText->text += " \xC2\xB7 best " + std::to_string(*par);
+        if (par) resultText->text += " \xC2\xB7 par " + std::to_string(*par);
     }
     for (std::size_t i = 0; i < resultStars.size(); ++i)
         if (resultStars[i]) resultStars[i]->sprite = static_cast<int>(i) < stars ? starOn : starOff;
+}
+
+void GUIManager::ShowStuckBanner(bool shown, bool offerExtraBox) {
+    if (!stuckBanner) return;
+    if (stuckBanner->activeSelf() != shown) {
+        stuckBanner->SetActive(shown);
+        for (const auto& o : underStuckBanner)
+            if (o) o->SetActive(!shown);
+    }
+    if (stuckNoWayOut) stuckNoWayOut->SetActive(!offerExtraBox);
+    if (stuckExtraBoxWay) stuckExtraBoxWay->SetActive(offerExtraBox);
+    if (stuckAddBox) stuckAddBox->SetActive(offerExtraBox);
 }
 
 void GUIManager::Play(std::size_t index) { sound->PlayOneShot(soundList.at(index)); }

@@ -35,6 +35,14 @@ public:
     // the winning panel's line of moves and par and its three stars.
     platform::Ref<platform::Text> movesText;
     platform::Ref<platform::GameObject> stuckBanner;
+    // In the banner: its message when only a rewind or a replay helps, its message and button
+    // when the extra box would make the board winnable, and its rewind button's count.
+    platform::Ref<platform::GameObject> stuckNoWayOut;
+    platform::Ref<platform::GameObject> stuckExtraBoxWay;
+    platform::Ref<platform::GameObject> stuckAddBox;
+    platform::Ref<platform::Text> stuckRewindText;
+    // What the banner hides while it shows: the bottom row of buttons under it.
+    std::vector<platform::Ref<platform::GameObject>> underStuckBanner;
     platform::Ref<platform::Text> resultText;
     std::vector<platform::Ref<platform::Image>> resultStars;
     platform::Sprite starOn;
@@ -61,8 +69,11 @@ public:
     void NextLevel();
     // One optimal next move, shown on the board.
     void Hint();
-    // Fills the winning panel: "12 moves · best 10" and `stars` of its three stars.
+    // Fills the winning panel: "12 moves · par 10" and `stars` of its three stars.
     void ShowResult(int moves, std::optional<int> par, int stars);
+    // The banner of a board that cannot be won as it stands: shown or not, and whether it
+    // offers the extra box (which would make the board winnable) or only a rewind or a replay.
+    void ShowStuckBanner(bool shown, bool offerExtraBox);
 
     // The five effects, each one shot on `sound`; silence comes from the switch's volumes.
     void PlayClickBoxSound();
@@ -76,7 +87,8 @@ public:
     void RemapReferences(const platform::ReferenceMap& map) override {
         map.All(gamePlayPanel, menuPanel, winningCanvasPanel, videoGO, priceGO, levelText,
                 rewindText, sound, allSound, soundImg, vibrateImg, movesText, stuckBanner,
-                resultText, resultStars);
+                stuckNoWayOut, stuckExtraBoxWay, stuckAddBox, stuckRewindText,
+                underStuckBanner, resultText, resultStars);
     }
 
 private:

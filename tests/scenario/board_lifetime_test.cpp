@@ -30,8 +30,9 @@ const std::map<int, int> kQuickColours = {{0, 4}, {1, 4}};
 TEST(BoardLifetime, MovesAndALiftMadeOnAReplayDuringTheWinDelayGoWithItsClearing) {
     PlaySession game(QuickLevels());
     game.Run("store-set Level int 2\nstart\n" + std::string(kWinQuickLevel));
-    // Inside the win's two seconds: a replay deals the new level; a move and a lift on it.
-    const Json replayed = game.State("wait 0.5\nclick Replay\nwait 0.1\ntap 0\ntap 2\ntap 1");
+    // Inside the win's two seconds the HUD's replay only clicks, but the play controller's own
+    // replay still deals the new level at once; a move and a lift on it.
+    const Json replayed = game.State("wait 0.5\ncall Replay\nwait 0.1\ntap 0\ntap 2\ntap 1");
     ASSERT_EQ(replayed["history"], 1);
     ASSERT_TRUE(replayed["isPeeking"]);
 
@@ -104,6 +105,7 @@ TEST_F(BetweenThePanels, AReplayThereIsReplacedByTheNextLevelsBoard) {
     ReachTheGap();
     gui().Replay();
     Frame();
+    EXPECT_EQ(ShowingBoxes(), 0) << "the replay dealt nothing";
     ASSERT_TRUE(gui().winningCanvasPanel->activeSelf());
     gui().NextLevel();
     EXPECT_EQ(ShowingBoxes(), boxCount()) << "no box of the replayed board is left showing";

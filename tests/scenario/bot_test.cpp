@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <optional>
 #include <random>
 #include <utility>
 
@@ -135,6 +136,30 @@ protected:
         return {};
     }
 
+    // What a won level holds from its winning drop until the next level is dealt.
+    struct WonLevel {
+        std::vector<std::vector<int>> boxes;
+        int rewinds = 0;
+    };
+    std::vector<std::vector<int>> ShowingPieces() {
+        std::vector<std::vector<int>> boxes;
+        for (const auto& b : graphic().Boxes) {
+            if (!b || !OnBoard(*b)) continue;
+            boxes.emplace_back();
+            for (const auto& m : b->Mimlets().BottomUp()) boxes.back().push_back(m->id);
+        }
+        return boxes;
+    }
+    // Empty while the won level is left alone: its board as won (or cleared), no rewind spent
+    // or refilled, and the extra box kept for the next level.
+    std::string CheckWonLevel(const WonLevel& won) {
+        const auto now = ShowingPieces();
+        if (!now.empty() && now != won.boxes) return "the won board changed before the next level";
+        if (manager().numberRewinds() != won.rewinds) return "rewinds changed after a win";
+        if (manager().isAddBox) return "the extra box was spent after a win";
+        return {};
+    }
+
     platform::Vector2 ScreenPointOf(const game::Box& b) {
         const platform::Vector3 s =
             engine->mainCamera()->WorldToScreenPoint(b.gameObject().position());
@@ -172,6 +197,7 @@ protected:
         auto pick = [&rng](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
         const bool trace = std::getenv("MIMLET_BOT_TRACE") != nullptr;
         int level = manager().currentLevel;
+        std::optional<WonLevel> won;
         for (long p = 0; p < presses; ++p) {
             bool tappedBox = false;
             std::vector<game::Box*> boxes;
@@ -209,6 +235,12 @@ protected:
                 ++books.frames;
                 std::string fault = Check();
                 if (fault.empty() && alsoCheck) fault = alsoCheck();
+                if (!play().LevelWonPending())
+                    won.reset();
+                else if (!won)
+                    won = WonLevel{ShowingPieces(), manager().numberRewinds()};
+                else if (fault.empty())
+                    fault = CheckWonLevel(*won);
                 const int now = manager().currentLevel;
                 const bool levelOk = now == level || (now == level + 1 && tappedBox && f == 0);
                 if (now != level) ++books.wins;

@@ -157,11 +157,15 @@ TEST_F(PlayCoachTest, TheWinningPanelShowsTheMovesTheParAndTheStars) {
     Move(2, 1);
     ASSERT_EQ(manager().currentLevel, 2);
     EXPECT_EQ(play().lastStars, 2) << "five is half as many again as three, rounded up";
-    EXPECT_EQ(gui().resultText->text, "5 moves \xC2\xB7 best 3");
+    EXPECT_EQ(gui().resultText->text, "5 moves \xC2\xB7 par 3");
     EXPECT_EQ(gui().resultStars[0]->sprite, gui().starOn);
     EXPECT_EQ(gui().resultStars[1]->sprite, gui().starOn);
     EXPECT_EQ(gui().resultStars[2]->sprite, gui().starOff);
     // A replay starts the count again.
+    Wait(2.1);
+    gui().NextLevel();
+    Move(0, 2);
+    ASSERT_EQ(play().movesMade, 1);
     gui().Replay();
     Frame(2);
     EXPECT_EQ(play().movesMade, 0);

@@ -76,14 +76,90 @@ TEST(Progression, TheNextButtonBuildsTheNextLevelAndShowsItsNumber) {
     EXPECT_FALSE(next["boxes"][0]["done"]);
 }
 
-TEST(Progression, AReplayDuringTheTwoSecondsRebuildsTheNewLevelAndTheWinStillClearsIt) {
+// From the winning drop until a panel has opened, the HUD's rewind, replay and extra box only
+// click: no board is dealt, no rewind is spent or refilled, and the next level keeps its extra
+// box. The won level is the one shown as 5, so that the rating prompt and its hand-over to the
+// winning panel come in between; with no rewinds left, a rewind press would refill them.
+struct WinPauseCase {
+    const char* button;
+    const char* name;
+    const char* before;  // run after the winning drop, up to the press
+    bool cleared;        // the board has gone by then
+    friend void PrintTo(const WinPauseCase& c, std::ostream* os) { *os << c.button << " " << c.name; }
+};
+
+class PressInTheWinPause : public ::testing::TestWithParam<WinPauseCase> {};
+
+TEST_P(PressInTheWinPause, OnlyClicks) {
+    const WinPauseCase c = GetParam();
     PlaySession game(QuickLevels());
-    WinLevel(game, 2);
-    const Json replayed = game.State("wait 0.5\nclick Replay\nwait 0.1");
-    EXPECT_EQ(replayed["level"], 3);
-    EXPECT_EQ(Pieces(replayed)[0].size(), 4u) << "a fresh board for the new level index";
-    const Json later = game.State("wait 1.6");
-    EXPECT_TRUE(later["panels"]["winning"]) << "the win's calls are never cancelled";
+    const Json won = game.State("store-set Rewind int 0\nstore-set Level int 4\nstart\n" +
+                                std::string(kWinQuickLevel));
+    ASSERT_EQ(won["level"], 5);
+    const Json before = game.State(c.before);
+    ASSERT_FALSE(before["panels"]["winning"]) << "the press must come before the winning panel";
+    ASSERT_FALSE(before["panels"]["rating"]);
+    ASSERT_FALSE(before["panels"]["sorry"]);
+    const Json pressed = game.State(std::string("click ") + c.button);
+    EXPECT_EQ(SoundsOf(pressed), std::vector<int>{1}) << "a click, and nothing else";
+    // A replay would deal a frame later.
+    for (const Json& s : {pressed, game.State("wait 0.05")}) {
+        EXPECT_EQ(s["level"], 5);
+        EXPECT_EQ(s["caption"], "Level 5") << "the caption still names the won level";
+        EXPECT_EQ(s["rewinds"], 0) << "not refilled";
+        EXPECT_FALSE(s["isAddBox"]);
+        EXPECT_EQ(s["history"], 0);
+        EXPECT_EQ(s["moves"], won["moves"]) << "no board was dealt";
+        if (c.cleared)
+            EXPECT_TRUE(s["boxes"].empty()) << "no board was dealt";
+        else
+            EXPECT_EQ(Pieces(s), Pieces(won)) << "the won board stays as it was won";
+    }
+
+    // Whatever was pressed, the win goes on to its panels, and the next level is dealt fresh
+    // with its extra box to add.
+    const Json panel = game.State("wait 2.1");
+    if (panel["panels"]["rating"]) game.Run("click DontRate\nclick MoveToWinningCanvas\nwait 0.1");
+    const Json next = game.State("click NextLevel");
+    EXPECT_EQ(next["caption"], "Level 6");
+    EXPECT_EQ(next["moves"], 0);
+    EXPECT_EQ(Pieces(next), (std::vector<std::vector<int>>{{1, 1, 1, 0}, {0, 0, 0, 1}, {}}));
+    EXPECT_EQ(game.State("click WatchVideo3")["boxes"].size(), 4u) << "the extra box is still there to add";
+}
+
+const char* const kPauseButtons[] = {"Rewind", "Replay", "WatchVideo3"};
+const WinPauseCase kPauseMoments[] = {
+    {"", "TheFrameAfterTheDrop", "", false},
+    {"", "HalfASecondIn", "wait 0.5", false},
+    {"", "ASecondIn", "wait 1", false},
+    {"", "JustBeforeTheClearing", "wait 1.9", false},
+    {"", "AsTheDeclinedPromptHandsOver", "wait 2.1\nclick DontRate\nclick MoveToWinningCanvas", true},
+    {"", "AsTheRatedPromptHandsOver", "wait 2.1\nclick GoToRate", true},
+};
+
+std::vector<WinPauseCase> PauseCases() {
+    std::vector<WinPauseCase> cases;
+    for (const char* button : kPauseButtons)
+        for (WinPauseCase c : kPauseMoments) {
+            c.button = button;
+            cases.push_back(c);
+        }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ButtonAndMoment, PressInTheWinPause, ::testing::ValuesIn(PauseCases()),
+    [](const auto& info) { return std::string(info.param.button) + info.param.name; });
+
+TEST(Progression, AReplayAMoveAndARewindInTheWinPauseLeaveTheWonBoardAndTheRewinds) {
+    PlaySession game(QuickLevels());
+    const Json won = game.State("store-set Level int 2\nstart\n" + std::string(kWinQuickLevel));
+    const Json s = game.State("wait 0.5\nclick Replay\nwait 0.1\ntap 0\ntap 2\ntap 1\nclick Rewind");
+    EXPECT_EQ(Pieces(s), Pieces(won));
+    EXPECT_EQ(s["history"], 0);
+    EXPECT_EQ(s["rewinds"], 5);
+    EXPECT_EQ(s["caption"], "Level 3") << "the caption still names the won level";
+    EXPECT_TRUE(game.State("wait 1.5")["panels"]["winning"]);
 }
 
 TEST(Progression, AReplayKeepsTheLevelDropsTheLiftAndAllowsTheExtraBoxAgain) {

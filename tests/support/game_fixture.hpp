@@ -43,7 +43,7 @@ protected:
     // A new run of the game on the same store (a restart), with its first frame run.
     void Start(const game::LevelTables& tables = ShippedTables(), std::uint64_t seed = 1) {
         engine.reset();
-        engine = game::StartRun(tables, {.store = &store, .seed = seed});
+        engine = game::StartRun(tables, {.store = &store, .seed = seed, .screen = screen});
         Frame();
     }
     void StartAtLevel(int level, const game::LevelTables& tables = ShippedTables()) {
@@ -70,6 +70,8 @@ protected:
         return ids;
     }
 
+    // The screen the next Start runs on.
+    platform::Screen screen;
     platform::MemoryMedium medium;
     platform::Store store{medium};
     std::unique_ptr<platform::Engine> engine;

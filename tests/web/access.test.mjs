@@ -305,7 +305,7 @@ test('a screen reader wins level 0 and level 1 through the accessibility tree, h
   const dialog = page.getByRole('dialog', { name: 'Well sorted!' });
   await dialog.waitFor({ timeout: 5000 });
   assert.equal(await page.getByRole('button', { name: /^Box/ }).count(), 0);
-  assert.match(await dialog.textContent(), /1 move · best 1.*3 stars of 3/);
+  assert.match(await dialog.textContent(), /1 move · par 1.*3 stars of 3/);
   assert.equal(await page.evaluate(() => document.activeElement.textContent), 'Next level');
   await activate(page, 'Next level');
   assert.equal(await hear(page, /^Level 2$/), 'Level 2');

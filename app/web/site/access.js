@@ -111,15 +111,17 @@ self.MimletAccess = function MimletAccess(host) {
   }
 
   // ---------------------------------------------------------------- the panels
-  // A panel's backing picture is a button that covers the stage and has no handler: whatever
-  // is made above the highest such one is what a press can reach.
-  const covers = (b) => !b.handler && b.w >= 1080 && b.h >= 1920;
+  // A panel's backing picture is a button named Back with no handler: it only keeps presses
+  // from what lies under it, and is no button to a player. One that covers the stage is a
+  // panel's: whatever is made above the highest such one is what a press can reach.
+  const backing = (b) => !b.handler && b.name === 'Back';
+  const covers = (b) => backing(b) && b.w >= 1080 && b.h >= 1920;
   function topLayer(v) {
     let top = null;
     for (const b of v.buttons) if (covers(b) && (top === null || b.order > top.order)) top = b;
     return top;
   }
-  const reachable = (v, top) => v.buttons.filter((b) => !covers(b) && (top === null || b.order >= top));
+  const reachable = (v, top) => v.buttons.filter((b) => !backing(b) && (top === null || b.order >= top));
 
   // The showing button a press on `handler` (or a button of that name) would reach: the
   // topmost, the first made among equals.
