@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { holdingProxy } from './holding_proxy.mjs';
-import { openGame, phone, sharedBrowser, siteDir, state, tapBox, waitState, winTutorial, workerInCharge } from './support.mjs';
+import { cliSave, openGame, phone, seedSave, sharedBrowser, siteDir, state, tapBox, waitState, winTutorial, workerInCharge } from './support.mjs';
 
 const shared = sharedBrowser();
 const SECOND = '**/mimlet.deferred.wasm';
@@ -133,8 +133,9 @@ const WITHOUT_WORKER = { fixed: { '/sw.js': ['text/javascript', '// no offline c
 // same scenarios can drive another engine. The part's requests go through a proxy of our own,
 // which slows or holds them whatever the browser; the page is served without its offline worker,
 // whose copies would be requests for the part too.
-async function playwrightDriver(url) {
+async function playwrightDriver(url, { level = null } = {}) {
   const context = await shared.browser.newContext(phone);
+  if (level !== null) await seedSave(context, cliSave(level));
   const page = await context.newPage();
   const errors = [];
   page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
@@ -246,3 +247,25 @@ for (const [name, answer, logged] of [
     }
   });
 }
+
+test('a dealt level left to itself with its second part held: its frames, idle hops and all, need none of it', async () => {
+  const proxy = await holdingProxy(shared.server.url, '/mimlet.deferred.wasm', WITHOUT_WORKER);
+  proxy.holdNext();
+  // Forty pieces or so, each with its chance of a hop every 5 s.
+  const driver = await playwrightDriver(proxy.url, { level: 40 });
+  try {
+    await readyToTap(driver);
+    await new Promise((r) => setTimeout(r, 6500));
+    const { linked, early, gap } = await held(driver);
+    assert.deepEqual({ linked, early }, { linked: null, early: [] }, 'a frame reached the second part: run tests/web/split_profile.mjs');
+    const hops = await driver.run(() => window.mimlet.decorations().idleMoves);
+    assert.ok(hops > 0, 'no idle hop in 6.5 s: this test no longer shows the frames by themselves');
+    assert.ok(gap < 100, `the page stopped for ${gap.toFixed(1)} ms`);
+    proxy.release();
+    await until(driver, () => window.mimlet.engine().linked !== null);
+    assert.deepEqual(driver.errors, []);
+  } finally {
+    await driver.close();
+    await proxy.close();
+  }
+});
