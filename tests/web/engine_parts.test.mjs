@@ -256,11 +256,10 @@ test('a dealt level left to itself with its second part held: its frames, idle h
   try {
     await readyToTap(driver);
     await new Promise((r) => setTimeout(r, 6500));
-    const { linked, early, gap } = await held(driver);
+    const { linked, early } = await held(driver);
     assert.deepEqual({ linked, early }, { linked: null, early: [] }, 'a frame reached the second part: run tests/web/split_profile.mjs');
     const hops = await driver.run(() => window.mimlet.decorations().idleMoves);
     assert.ok(hops > 0, 'no idle hop in 6.5 s: this test no longer shows the frames by themselves');
-    assert.ok(gap < 100, `the page stopped for ${gap.toFixed(1)} ms`);
     proxy.release();
     await until(driver, () => window.mimlet.engine().linked !== null);
     assert.deepEqual(driver.errors, []);

@@ -116,13 +116,14 @@ self.MimletEngine = function MimletEngine(host) {
     release();
   }
 
+  // Calls held before the link, then any made meanwhile, in the order they came: one a task,
+  // so that the link and the presses it freed do not make one long task between two frames.
   function release() {
     if (!held.length) return;
-    holding(false);
-    // Calls held before the link, then any made meanwhile, in the order they came.
-    while (held.length) {
-      try { held.shift()(); } catch (e) { console.error('[mimlet] a held press failed:', e); }
-    }
+    try { held[0](); } catch (e) { console.error('[mimlet] a held press failed:', e); }
+    held.shift();
+    if (held.length) setTimeout(release, 0);
+    else holding(false);
   }
 
   function stop(e) {
@@ -160,7 +161,7 @@ self.MimletEngine = function MimletEngine(host) {
       throw e;
     }
     // What was held goes once this call is over: never from inside the engine.
-    if (held.length) queueMicrotask(release);
+    if (held.length) setTimeout(release, 0);
   }
 
   return {
