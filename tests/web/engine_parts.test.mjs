@@ -1,4 +1,4 @@
-// The engine's two parts: the first frame waits only for the first, and the second is linked after it, before a start from the offline copy, or at once when code needs it sooner.
+// The engine's two parts: the first frame waits only for the first, the second is linked after it or before a start from the offline copy, and presses that come sooner wait for it.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
