@@ -108,7 +108,11 @@
     return pending;
   }
 
-  const loadFirstArt = () => Promise.all(Object.keys(ART).filter((n) => FIRST_ART.test(n)).map(decode));
+  // One picture after another: making an SVG image takes the page a few milliseconds, and
+  // twenty made at once would be one long task.
+  async function loadFirstArt() {
+    for (const name of Object.keys(ART).filter((n) => FIRST_ART.test(n))) await decode(name);
+  }
 
   // Work kept for idle time waits for an idle period, but no longer than `wait` (IDLE_WAIT
   // unless said): where the frames leave the page hardly any (a slow phone, software painting),
@@ -652,6 +656,17 @@
     idle(next, IDLE_WAIT_MS);
   }
 
+  // Chromium starts its audio service when a page makes its first context, and the page waits
+  // for it there: a tenth of a second, the longest task of a load. Asking for the output
+  // devices at the start has it started beside the load instead, and the context is then made
+  // in a few milliseconds; elsewhere the question costs nothing. The answer is not needed.
+  function warmAudio() {
+    try {
+      const asked = navigator.mediaDevices && navigator.mediaDevices.enumerateDevices && navigator.mediaDevices.enumerateDevices();
+      if (asked) asked.catch(() => { /* no devices to list */ });
+    } catch (e) { /* not offered here */ }
+  }
+
   // Inside every gesture: browsers let a page start sound only there.
   function unlockAudio() {
     if (audio.firstGesture === null) audio.firstGesture = performance.now();
@@ -1011,6 +1026,7 @@
   }
 
   async function boot() {
+    warmAudio();
     layout();
     // A page the offline worker serves has the second part at hand: it is compiled beside the
     // first and linked before the start, so that no start waits on a synchronous load.
@@ -1028,6 +1044,9 @@
     });
     performance.mark('mimlet-instantiated');
     if (offlineCopy) await parts.linkSecond('before the first frame');
+    // The start (the scene built, a dealt level proven) in a task of its own, apart from the
+    // instantiation.
+    await new Promise((resolve) => setTimeout(resolve, 0));
     debugHook();
     workAt = game._mimlet_frame_work() >> 3;
     access = self.MimletAccess({
