@@ -1,6 +1,6 @@
 // Chooses which engine functions load after the first frame (app/web/deferred_functions.txt):
-// those that no start (a first visit, a return, a saved dealt level) runs by itself, without a
-// press, in headless chromium.
+// those that no start (a first visit, a return, a return after play up to level 6, a saved dealt
+// level) runs by itself, without a press, in headless chromium.
 // usage: node tests/web/split_profile.mjs [--after first|play] [--min BYTES] [--idle SECONDS] [--play SECONDS a start]
 //   --after  first (the default): what the starts run to their first frame, and by themselves
 //            after it, stays in the first part; play: that and what the play after each start runs
@@ -49,6 +49,13 @@ try {
   const page = await context.newPage();
   await page.goto(url);
   await session(page);
+  await page.reload();
+  await session(page);
+  // A return after play: its save holds what play writes (the player's record, the rating's
+  // answer), which a start reads. The play itself is on a page of its own, not counted.
+  await page.reload();
+  await page.waitForFunction(() => window.mimlet && window.mimlet.ready, null, { timeout: 30000 });
+  for (let round = 0; round < 6 && (await page.evaluate(() => window.mimlet.state().level)) < 6; ++round) await play(page);
   await page.reload();
   await session(page);
   await context.close();
