@@ -208,7 +208,10 @@ for (const [name, slowly] of [
       assert.equal(done.linked, 'while a press waited');
       assert.deepEqual({ held: done.held, early: done.early, sign: done.sign }, { held: 0, early: [], sign: false });
       await until(driver, () => window.mimlet.state().level === 1, { timeout: 8000 });
-      assert.ok(done.gap < 100, `the page stopped for ${done.gap.toFixed(1)} ms`);
+      // The freeze this guards against lasts as long as the network does, seconds. On a quiet
+      // machine the gap stays under 100 ms (tests/web/freeze.mjs measures it); on a loaded one
+      // the timer is late by up to 140 ms with no long task of the page's, so the bound has room.
+      assert.ok(done.gap < 250, `the page stopped for ${done.gap.toFixed(1)} ms`);
       assert.deepEqual(driver.errors, []);
     } finally {
       await driver.close();
