@@ -38,9 +38,9 @@ function svgFiles(dir, prefix = '') {
 const art = svgFiles(path.join(root, 'assets/art'));
 delete art.icon;  // the install icon is a file of its own
 // The page script is the keyboard and screen-reader side (access.js), the sound effects' recipe
-// and synthesiser (sounds.js), then the painter and the engine's host (app.js), which starts
-// the first and renders the second.
-const page = ['access.js', 'sounds.js', 'app.js'].map((f) => fs.readFileSync(path.join(here, 'site', f), 'utf8')).join('\n');
+// and synthesiser (sounds.js), the engine's loader (engine.js), then the painter and the
+// engine's host (app.js), which starts the loader and the first, and renders the second.
+const page = ['access.js', 'sounds.js', 'engine.js', 'app.js'].map((f) => fs.readFileSync(path.join(here, 'site', f), 'utf8')).join('\n');
 // Scripts travel minified: the comments and the long names are for the people who read the
 // sources, not for a phone's download (a third of app.js's gzip bytes, a quarter of the glue's).
 const minify = async (code, name) => {

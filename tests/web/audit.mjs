@@ -1,4 +1,4 @@
-// Prints Lighthouse's category scores for the built site, as a phone sees it, and the accessibility audits that fail.
+// Prints Lighthouse's category scores for the built site, as a phone sees it, its long tasks, and the accessibility audits that fail.
 // usage: node tests/web/audit.mjs [--desktop]
 // Debian's chromium is started here with a debugging port (CHROMIUM or CHROME_PATH names another);
 // the site is served from MIMLET_SITE as the browser tests serve it.
@@ -50,6 +50,9 @@ try {
   for (const id of CATEGORIES) console.log(`  ${categories[id].title.padEnd(16)} ${Math.round(categories[id].score * 100)}`);
   for (const id of ['first-contentful-paint', 'largest-contentful-paint', 'speed-index', 'total-blocking-time', 'cumulative-layout-shift'])
     console.log(`    ${audits[id].title.padEnd(26)} ${audits[id].displayValue ?? audits[id].errorMessage ?? ''}`);
+  // The main thread's long tasks, as Lighthouse counts them (throttled where it throttles).
+  for (const t of audits['long-tasks']?.details?.items ?? [])
+    console.log(`    long task at ${Math.round(t.startTime)} ms: ${Math.round(t.duration)} ms, ${t.url}`);
   const failing = categories.accessibility.auditRefs
     .map((ref) => audits[ref.id])
     .filter((a) => a.score !== null && a.score < 1 && a.scoreDisplayMode !== 'notApplicable');

@@ -1,9 +1,10 @@
-// The engine's two parts: the first frame waits only for the first, and the second is linked after it, before a start from the offline copy, or at once when code needs it sooner.
+// The engine's two parts: the first frame waits only for the first, the second is linked after it or before a start from the offline copy, and presses that come sooner wait for it.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { openGame, phone, sharedBrowser, siteDir, state, tapBox, waitState, winTutorial, workerInCharge } from './support.mjs';
+import { holdingProxy } from './holding_proxy.mjs';
+import { cliSave, openGame, phone, seedSave, sharedBrowser, siteDir, state, tapBox, waitState, winTutorial, workerInCharge } from './support.mjs';
 
 const shared = sharedBrowser();
 const SECOND = '**/mimlet.deferred.wasm';
@@ -124,4 +125,149 @@ test('presses at random moments from the first frame on, the second part loaded 
   assert.equal((await engine(page)).linked, 'when first called');
   assert.deepEqual(refused(errors), []);
   await context.close();
+});
+
+// ------------------------------------------------------------------ presses while the second part comes
+const WITHOUT_WORKER = { fixed: { '/sw.js': ['text/javascript', '// no offline copy in this test\n'] } };
+// The browser-specific calls are the three below (a page, a script run in it, a tap), so that the
+// same scenarios can drive another engine. The part's requests go through a proxy of our own,
+// which slows or holds them whatever the browser; the page is served without its offline worker,
+// whose copies would be requests for the part too.
+async function playwrightDriver(url, { level = null } = {}) {
+  const context = await shared.browser.newContext(phone);
+  if (level !== null) await seedSave(context, cliSave(level));
+  const page = await context.newPage();
+  const errors = [];
+  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  page.on('pageerror', (e) => errors.push(String(e)));
+  await page.goto(url);
+  return {
+    run: (f, arg) => page.evaluate(f, arg),
+    tap: (p) => page.touchscreen.tap(p.x, p.y),
+    errors,
+    close: () => context.close(),
+  };
+}
+
+const until = async (driver, f, { arg = null, timeout = 15000 } = {}) => {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const value = await driver.run(f, arg);
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`not within ${timeout} ms: ${f}`);
+    await new Promise((r) => setTimeout(r, 20));
+  }
+};
+
+// Ready, with a 20 ms timer in the page that keeps the longest gap between its ticks; the
+// boxes' page points from the mirror's view, which asks the engine nothing.
+async function readyToTap(driver) {
+  await until(driver, () => window.mimlet && window.mimlet.ready);
+  await driver.run(() => {
+    const gap = window.gapOfTimer = { max: 0, last: performance.now() };
+    setInterval(() => {
+      const now = performance.now();
+      gap.max = Math.max(gap.max, now - gap.last);
+      gap.last = now;
+    }, 20);
+  });
+  return driver.run(() => {
+    const v = window.mimlet.view(), s = window.mimlet.stage(), k = s.width / 1080;
+    return v.boxes.map((b) => ({ x: s.left + b.x * k, y: s.top + (1920 - b.y) * k }));
+  });
+}
+
+const held = (driver) => driver.run(() => ({ ...window.mimlet.engine(), ...window.mimlet.waiting(),
+  sign: !document.getElementById('coming').hidden, gap: window.gapOfTimer.max }));
+
+for (const [name, slowly] of [
+  ['every request for the second part takes 4 s', (proxy) => proxy.delay(4000)],
+  ['the page\'s own request for the second part is held', (proxy) => proxy.holdNext()],
+]) {
+  test(`${name}: taps at once are held while the page goes on, then carried out in order`, async (t) => {
+    const proxy = await holdingProxy(shared.server.url, '/mimlet.deferred.wasm', WITHOUT_WORKER);
+    slowly(proxy);
+    const driver = await playwrightDriver(proxy.url);
+    try {
+      const boxes = await readyToTap(driver);
+      // The tutorial: lift box 0's mimlet, drop it on box 1. Only that order wins.
+      await driver.tap(boxes[0]);
+      await driver.tap(boxes[1]);
+      const waiting = await held(driver);
+      assert.equal(waiting.linked, null, 'the part came too soon for this test');
+      assert.equal(waiting.held, 2);
+      await new Promise((r) => setTimeout(r, 1500));
+      const still = await held(driver);
+      assert.ok(still.sign, 'no sign that the rest is coming');
+      const framesGoOn = await driver.run(() => window.mimlet.frameLog().filter((f) => f.at > performance.now() - 500).length);
+      assert.ok(framesGoOn > 10, `the page drew ${framesGoOn} frames in half a second while the taps waited`);
+      proxy.release();
+      await until(driver, () => window.mimlet.engine().linked !== null);
+      const done = await held(driver);
+      t.diagnostic(`longest gap of a 20 ms timer: ${done.gap.toFixed(1)} ms; linked ${done.linked}`);
+      assert.equal(done.linked, 'while a press waited');
+      assert.deepEqual({ held: done.held, early: done.early, sign: done.sign }, { held: 0, early: [], sign: false });
+      await until(driver, () => window.mimlet.state().level === 1, { timeout: 8000 });
+      // The freeze this guards against lasts as long as the network does, seconds. On a quiet
+      // machine the gap stays under 100 ms (tests/web/freeze.mjs measures it); on a loaded one
+      // the timer is late by up to 140 ms with no long task of the page's, so the bound has room.
+      assert.ok(done.gap < 250, `the page stopped for ${done.gap.toFixed(1)} ms`);
+      assert.deepEqual(driver.errors, []);
+    } finally {
+      await driver.close();
+      await proxy.close();
+    }
+  });
+}
+
+// The same part, marked as another build's (the mark is the file's last bytes).
+function otherBuild() {
+  const bytes = fs.readFileSync(path.join(siteDir, 'mimlet.deferred.wasm'));
+  const other = Buffer.from(bytes);
+  other.write('0000000000000000', other.length - 16, 'latin1');
+  assert.notDeepEqual(other, bytes);
+  return other;
+}
+
+for (const [name, answer, logged] of [
+  ['cannot be had', (proxy) => proxy.refuse(), /404/],
+  ['comes from another build', (proxy) => proxy.substitute(otherBuild()), /different builds/],
+]) {
+  test(`a second part that ${name}: a tap that waited for it ends with a message`, async () => {
+    const proxy = await holdingProxy(shared.server.url, '/mimlet.deferred.wasm', WITHOUT_WORKER);
+    answer(proxy);
+    const driver = await playwrightDriver(proxy.url);
+    try {
+      const boxes = await readyToTap(driver);
+      await driver.tap(boxes[0]);
+      await until(driver, () => !document.getElementById('fail').hidden);
+      assert.match(await driver.run(() => document.getElementById('fail-text').textContent), /could not load all of itself/);
+      assert.equal((await held(driver)).linked, null);
+      assert.ok(driver.errors.some((e) => logged.test(e)), driver.errors.join('\n'));
+    } finally {
+      await driver.close();
+      await proxy.close();
+    }
+  });
+}
+
+test('a dealt level left to itself with its second part held: its frames, idle hops and all, need none of it', async () => {
+  const proxy = await holdingProxy(shared.server.url, '/mimlet.deferred.wasm', WITHOUT_WORKER);
+  proxy.holdNext();
+  // Forty pieces or so, each with its chance of a hop every 5 s.
+  const driver = await playwrightDriver(proxy.url, { level: 40 });
+  try {
+    await readyToTap(driver);
+    await new Promise((r) => setTimeout(r, 6500));
+    const { linked, early } = await held(driver);
+    assert.deepEqual({ linked, early }, { linked: null, early: [] }, 'a frame reached the second part: run tests/web/split_profile.mjs');
+    const hops = await driver.run(() => window.mimlet.decorations().idleMoves);
+    assert.ok(hops > 0, 'no idle hop in 6.5 s: this test no longer shows the frames by themselves');
+    proxy.release();
+    await until(driver, () => window.mimlet.engine().linked !== null);
+    assert.deepEqual(driver.errors, []);
+  } finally {
+    await driver.close();
+    await proxy.close();
+  }
 });

@@ -1,9 +1,11 @@
 // Chooses which engine functions load after the first frame (app/web/deferred_functions.txt):
-// those that no start (a first visit, a return, a saved dealt level) runs up to a second after
-// its first frame, in headless chromium.
-// usage: node tests/web/split_profile.mjs [--after first|play] [--min BYTES] [--play SECONDS a start]
-//   --after  first (the default): what the starts run to their first frame, and in the second
+// those that no start (a first visit, a return, a return after play up to level 6, a saved dealt
+// level) runs by itself, without a press, in headless chromium.
+// usage: node tests/web/split_profile.mjs [--after first|play] [--min BYTES] [--idle SECONDS] [--play SECONDS a start]
+//   --after  first (the default): what the starts run to their first frame, and by themselves
 //            after it, stays in the first part; play: that and what the play after each start runs
+//   --idle   how long each start is left to itself after its first frame (default 11: the idle
+//            hops come every 5 s)
 //   --min    a function the first part calls that is smaller than this stays in it (default
 //            48): moving it costs a stand-in and a call through the table
 // Run it after the web build (./run test or cmake --build build/web), whose engine keeps its
@@ -23,6 +25,7 @@ const option = (name, fallback) => { const i = args.indexOf(name); return i >= 0
 const after = option('--after', 'first');
 const minBytes = Number(option('--min', 48));
 const playSeconds = Number(option('--play', 10));
+const idleSeconds = Number(option('--idle', 11));
 if (!['first', 'play'].includes(after)) throw new Error(`--after first or play, not ${after}`);
 const engine = process.env.MIMLET_ENGINE || path.join(root, 'build/web/app/web/mimlet.wasm');
 const listFile = path.join(root, 'app/web/deferred_functions.txt');
@@ -46,6 +49,13 @@ try {
   const page = await context.newPage();
   await page.goto(url);
   await session(page);
+  await page.reload();
+  await session(page);
+  // A return after play: its save holds what play writes (the player's record, the rating's
+  // answer), which a start reads. The play itself is on a page of its own, not counted.
+  await page.reload();
+  await page.waitForFunction(() => window.mimlet && window.mimlet.ready, null, { timeout: 30000 });
+  for (let round = 0; round < 6 && (await page.evaluate(() => window.mimlet.state().level)) < 6; ++round) await play(page);
   await page.reload();
   await session(page);
   await context.close();
@@ -91,7 +101,7 @@ const bytes = [...chosenSet].reduce((n, f) => n + size.get(f), 0);
 const chosen = [...chosenSet].map((f) => plain.get(f)).sort();
 fs.writeFileSync(listFile, [
   '# The engine functions that load after the first frame, one a line, by their C++ names',
-  `# (tests/web/split_profile.mjs --after ${after} --min ${minBytes}). A function not named here stays in`,
+  `# (tests/web/split_profile.mjs --after ${after} --min ${minBytes} --idle ${idleSeconds}). A function not named here stays in`,
   '# the first part; a name the engine no longer has is passed over.',
   ...chosen, ''].join('\n'));
 fs.rmSync(work, { recursive: true, force: true });
@@ -132,9 +142,10 @@ function countsKept() {
 // written past the end of memory, grown for them: the page is done with after.
 async function session(page) {
   await page.waitForFunction(() => window.mimlet && window.mimlet.ready, null, { timeout: 30000 });
-  // What the page does by itself after its first frame, before the second part can have come
-  // (the pictures made ahead of time, the idle hops), belongs with the first frame.
-  await page.waitForTimeout(1000);
+  // What the page does by itself after its first frame (the pictures made ahead of time, the
+  // idle hops) belongs with the first frame: the page's frames run on while the second part
+  // comes, and only a press waits for it.
+  await page.waitForTimeout(idleSeconds * 1000);
   if (after === 'play') await play(page);
   const bytes = await page.evaluate(() => {
     const e = window.counted;

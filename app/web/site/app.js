@@ -26,116 +26,15 @@
     return;
   }
 
-  // Started at once, so that the engine compiles while the art and the font load.
-  const wasmReady = (async () => {
-    const response = fetch('mimlet.wasm');
-    if (WebAssembly.compileStreaming) {
-      try { return await WebAssembly.compileStreaming(response); } catch (e) { /* served with another type: compile the bytes */ }
-    }
-    return WebAssembly.compile(await (await fetch('mimlet.wasm')).arrayBuffer());
-  })();
-
-  // ---------------------------------------------------------------- the engine's second part
-  // The build splits the engine: the first frame needs only its first part, and the second (the
-  // functions that no start runs up to a second after its first frame:
-  // app/web/deferred_functions.txt) is fetched once the first frame is on the screen, or at once
-  // from the offline copy, which costs no network. Until it is linked, each of its functions is a stand-in in the first part's
-  // table; code that calls one sooner loads the second part there and then, synchronously, and
-  // the call goes on as if it had always been there.
-  const second = {
-    url: 'mimlet.deferred.wasm',
-    split: false,     // the engine has a second part
-    build: '',        // the build both parts must come from
-    primary: null,    // the first part's exports, which the second imports
-    table: null,
-    compiled: null,   // the promise of the compiled second part, once asked for
-    module: null,
-    linked: null,     // how it came: 'before the first frame', 'after the first frame', 'when first called'
-    failed: false,
-  };
-  const buildOf = (module) => {
-    const [id] = WebAssembly.Module.customSections(module, 'mimlet.build');
-    return id ? new TextDecoder().decode(id) : '';
-  };
-
-  const isSplit = (module) => WebAssembly.Module.imports(module).some((i) => i.module === 'placeholder');
-
-  // The first part's imports, with a stand-in for each function of the second.
-  function withStandIns(imports, wasm) {
-    second.split = isSplit(wasm);
-    second.build = buildOf(wasm);
-    if (second.split) {
-      imports.placeholder = new Proxy({}, {
-        get: (_, slot) => (...args) => {
-          if (!second.linked) loadSecondNow();
-          return second.table.get(Number(slot))(...args);
-        },
-      });
-    }
-    return imports;
-  }
-
-  function keepPrimary(instance) {
-    second.primary = instance.exports;
-    second.table = Object.values(instance.exports).find((e) => e instanceof WebAssembly.Table);
-  }
-
-  // Linking puts the second part's functions in the table, over their stand-ins. Parts of two
-  // builds (a deployment between the two fetches) would call the wrong functions: never linked.
-  function link(module, how) {
-    if (second.linked) return;
-    if (buildOf(module) !== second.build) throw new Error('the engine\'s two parts come from different builds');
-    new WebAssembly.Instance(module, { primary: second.primary });
-    second.linked = how;
-  }
-
-  function compileSecond() {
-    second.compiled = second.compiled || (async () => {
-      let module = null;
-      if (WebAssembly.compileStreaming) {
-        try { module = await WebAssembly.compileStreaming(fetch(second.url)); } catch (e) { /* another type: compile the bytes */ }
-      }
-      second.module = module || await WebAssembly.compile(await (await fetch(second.url)).arrayBuffer());
-      return second.module;
-    })();
-    return second.compiled;
-  }
-
-  async function linkSecond(how) {
-    if (!second.split || second.linked) return;
-    try {
-      link(await compileSecond(), how);
-    } catch (e) {
-      console.warn('[mimlet] the rest of the engine loads when it is first needed:', String(e));
-    }
-  }
-
-  // The page cannot wait here: the bytes come by a synchronous request, and are compiled at once.
-  // Without them the game cannot go on, and stops rather than play on half-done.
-  function loadSecondNow() {
-    if (second.failed) throw new Error('the rest of the engine did not load');
-    try {
-      let module = second.module;
-      if (!module) {
-        const request = new XMLHttpRequest();
-        request.open('GET', second.url, false);
-        request.overrideMimeType('text/plain; charset=x-user-defined');  // the bytes, one a character
-        request.send();
-        if (request.status !== 200) throw new Error(`${second.url}: ${request.status}`);
-        const text = request.responseText;
-        const bytes = new Uint8Array(text.length);
-        for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
-        module = new WebAssembly.Module(bytes);
-      }
-      link(module, 'when first called');
-    } catch (e) {
-      second.failed = true;
+  // The engine's two parts (engine.js); its first part compiles while the art and the font load.
+  const parts = self.MimletEngine({
+    fail(text) {
       quit = true;
-      console.error('[mimlet] the rest of the engine did not load:', String(e));
-      fail('Mimlet Sort could not load all of itself. Please check the connection and reload the page.');
-      throw e;
-    }
-  }
+      fail(text);
+    },
+    holding(on) { coming.hidden = !on; },
+  });
+  const coming = document.getElementById('coming');
 
   // ---------------------------------------------------------------- stage layout
   // The portrait stage is scaled to fit inside the safe area and centred; the canvas covers the
@@ -209,19 +108,28 @@
     return pending;
   }
 
-  const loadFirstArt = () => Promise.all(Object.keys(ART).filter((n) => FIRST_ART.test(n)).map(decode));
+  // One picture after another: making an SVG image takes the page a few milliseconds, and
+  // twenty made at once would be one long task.
+  async function loadFirstArt() {
+    for (const name of Object.keys(ART).filter((n) => FIRST_ART.test(n))) await decode(name);
+  }
 
   // Work kept for idle time waits for an idle period, but no longer than `wait` (IDLE_WAIT
   // unless said): where the frames leave the page hardly any (a slow phone, software painting),
   // it would otherwise not be done before it is needed. Where the browser has no idle
   // callbacks, a timer after the frame stands in, with a short deadline of its own.
+  // An idle period is cut to IDLE_SLICE, whatever the browser offers (up to 50 ms): on a slow
+  // phone's processor, a few times slower than this one, a longer piece of work is a long task
+  // that holds back the next tap.
   const IDLE_WAIT = 200;
+  const IDLE_SLICE = 8;
+  const slice = (period) => {
+    const end = performance.now() + IDLE_SLICE;
+    return { timeRemaining: () => Math.max(0, Math.min(period ? period.timeRemaining() : IDLE_SLICE, end - performance.now())) };
+  };
   const idle = window.requestIdleCallback
-    ? (f, wait = IDLE_WAIT) => window.requestIdleCallback(f, { timeout: wait })
-    : (f) => setTimeout(() => {
-      const end = performance.now() + 8;
-      f({ timeRemaining: () => Math.max(0, end - performance.now()) });
-    }, 16);
+    ? (f, wait = IDLE_WAIT) => window.requestIdleCallback((period) => f(slice(period)), { timeout: wait })
+    : (f) => setTimeout(() => f(slice(null)), 16);
 
   function decodeTheRest() {
     const rest = Object.keys(ART).filter((n) => !decoding.has(n));
@@ -748,6 +656,17 @@
     idle(next, IDLE_WAIT_MS);
   }
 
+  // Chromium starts its audio service when a page makes its first context, and the page waits
+  // for it there: a tenth of a second, the longest task of a load. Asking for the output
+  // devices at the start has it started beside the load instead, and the context is then made
+  // in a few milliseconds; elsewhere the question costs nothing. The answer is not needed.
+  function warmAudio() {
+    try {
+      const asked = navigator.mediaDevices && navigator.mediaDevices.enumerateDevices && navigator.mediaDevices.enumerateDevices();
+      if (asked) asked.catch(() => { /* no devices to list */ });
+    } catch (e) { /* not offered here */ }
+  }
+
   // Inside every gesture: browsers let a page start sound only there.
   function unlockAudio() {
     if (audio.firstGesture === null) audio.firstGesture = performance.now();
@@ -1011,11 +930,17 @@
   }
 
   // A press is carried out inside the event that made it (a step of no time), so that what it
-  // starts, a sound or the store page, is started inside the gesture.
-  function deliver(x, y) {
+  // starts, a sound or the store page, is started inside the gesture. Before the engine's
+  // second part is linked it is held, and carried out, in order, when it is: the sound was
+  // woken in the gesture already, and the store page's question cannot show before then.
+  function deliver(x, y, tapped = false) {
     if (!game || quit) return;
-    game._mimlet_press(x, y);
-    step(true, 0);
+    parts.whenLinked(() => {
+      if (quit) return;
+      if (tapped) access.tapped(x, y);
+      game._mimlet_press(x, y);
+      step(true, 0);
+    });
   }
 
   // The log in order, oldest first.
@@ -1041,8 +966,7 @@
     const p = stagePoint(e.clientX, e.clientY);
     if (p.x < 0 || p.x > STAGE_W || p.y < 0 || p.y > STAGE_H) return;
     touching = e.pointerType !== 'mouse';
-    access.tapped(p.x, p.y);
-    deliver(p.x, p.y);
+    deliver(p.x, p.y, true);
   }
 
   // The end of the touch that asked for the store page: the pointer's lift where the browser
@@ -1067,15 +991,18 @@
     document.addEventListener('touchend', (e) => { e.preventDefault(); unlockAudio(); lifted(e); }, { passive: false });
     window.addEventListener('resize', layout);
     if (window.visualViewport) window.visualViewport.addEventListener('resize', layout);
+    // A pause saves, which needs the second part: it waits with the presses. A page that goes
+    // before the part came has had no press carried out, and has nothing new to save.
     document.addEventListener('visibilitychange', () => {
       if (quit) return;
-      game._mimlet_pause(document.hidden ? 1 : 0);
+      const paused = document.hidden ? 1 : 0;
+      parts.whenLinked(() => { if (!quit) game._mimlet_pause(paused); });
       last = null;
     });
     window.addEventListener('pagehide', () => {
       if (quit) return;
       quit = true;
-      game._mimlet_quit();
+      if (parts.linked) game._mimlet_quit();
     });
     // A page brought back from the browser's history cache has quit: start it afresh from the save.
     window.addEventListener('pageshow', (e) => { if (e.persisted && quit) location.reload(); });
@@ -1087,14 +1014,15 @@
     const point = game._malloc(8);
     // Read-only views for tests and for the curious; they change nothing in the game.
     window.mimlet = {
-      state() { return JSON.parse(game.UTF8ToString(game._mimlet_state())); },
-      assistTimings(deals) { return JSON.parse(game.UTF8ToString(game._mimlet_assist_timings(deals))); },
-      boxPoint(i) {
+      // These may need the engine's second part: before it came, they load it at once.
+      state: () => parts.hook(() => JSON.parse(game.UTF8ToString(game._mimlet_state()))),
+      assistTimings: (deals) => parts.hook(() => JSON.parse(game.UTF8ToString(game._mimlet_assist_timings(deals)))),
+      boxPoint: (i) => parts.hook(() => {
         if (!game._mimlet_box_point(i, point)) return null;
         const x = game.HEAPF32[point >> 2], y = game.HEAPF32[(point >> 2) + 1];
         return { x: view.left + x * view.scale, y: view.top + (STAGE_H - y) * view.scale };
-      },
-      buttonPoint(name) {
+      }),
+      buttonPoint: (name) => parts.hook(() => {
         const text = game._malloc(name.length * 3 + 1);
         game.stringToUTF8(name, text, name.length * 3 + 1);
         const found = game._mimlet_button_point(text, point);
@@ -1102,7 +1030,7 @@
         if (!found) return null;
         const x = game.HEAPF32[point >> 2], y = game.HEAPF32[(point >> 2) + 1];
         return { x: view.left + x * view.scale, y: view.top + (STAGE_H - y) * view.scale };
-      },
+      }),
       // The log of engine steps (see step() above), what was rasterised, and the bitmaps held.
       frameLog,
       rasterised() { return rasterised.map((r) => ({ ...r })); },
@@ -1126,8 +1054,10 @@
       view() { return access ? access.view() : null; },
       // What the browser answered when asked to keep the saves (null: not asked yet).
       storageKept() { return storageKept; },
-      // Whether the engine came in two parts, and how the second came.
-      engine() { return { split: second.split, linked: second.linked }; },
+      // Whether the engine came in two parts, and how the second came; the calls that wait for
+      // it, and the stand-ins called before it came.
+      engine: () => parts.state(),
+      waiting: () => parts.waiting(),
       stage() { return { left: view.left, top: view.top, width: STAGE_W * view.scale, height: STAGE_H * view.scale, dpr: view.dpr }; },
       ready: false,
     };
@@ -1144,7 +1074,7 @@
     setTimeout(() => { loading.hidden = true; }, 1000);
     window.mimlet.ready = true;
     setTimeout(makeAudio, 0);
-    linkSecond('after the first frame');
+    parts.linkSecond('after the first frame');
     decodeTheRest();
   }
 
@@ -1159,30 +1089,32 @@
   }
 
   async function boot() {
+    warmAudio();
     layout();
     // A page the offline worker serves has the second part at hand: it is compiled beside the
     // first and linked before the start, so that no start waits on a synchronous load.
     const offlineCopy = Boolean(navigator.serviceWorker && navigator.serviceWorker.controller);
-    if (offlineCopy) wasmReady.then((w) => isSplit(w) && compileSecond()).catch(() => { /* linked later, or when needed */ });
-    const [wasm] = await Promise.all([wasmReady, loadFirstArt(), loadFont(), saves.open()]);
+    if (offlineCopy) parts.compileSecondBeside();
+    await Promise.all([parts.first, loadFirstArt(), loadFont(), saves.open()]);
     performance.mark('mimlet-loaded');
     game = await createMimletModule({
       host,
       instantiateWasm(imports, receive) {
-        WebAssembly.instantiate(wasm, withStandIns(imports, wasm)).then((instance) => {
-          keepPrimary(instance);
-          receive(instance, wasm);
-        }, (e) => fail('Mimlet Sort could not start: ' + e));
+        parts.instantiate(imports).then(({ instance, module }) => receive(instance, module),
+          (e) => fail('Mimlet Sort could not start: ' + e));
         return {};
       },
     });
     performance.mark('mimlet-instantiated');
-    if (offlineCopy) await linkSecond('before the first frame');
+    if (offlineCopy) await parts.linkSecond('before the first frame');
+    // The start (the scene built, a dealt level proven) in a task of its own, apart from the
+    // instantiation.
+    await new Promise((resolve) => setTimeout(resolve, 0));
     debugHook();
     workAt = game._mimlet_frame_work() >> 3;
     access = self.MimletAccess({
       view: () => game.UTF8ToString(game._mimlet_view()),
-      press: deliver,
+      press: (x, y) => deliver(x, y),
       gesture: unlockAudio,
       focusStep: (from, step) => game._mimlet_focus_step(from, step),
       pagePoint: (x, y) => ({ x: view.left + x * view.scale, y: view.top + (STAGE_H - y) * view.scale }),
