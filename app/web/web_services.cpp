@@ -47,6 +47,7 @@ EM_JS(void, mimlet_open_address, (const char* address), {
     Module["host"].openAddress(UTF8ToString(address));
 });
 EM_JS(int, mimlet_online, (), { return Module["host"].online() ? 1 : 0; });
+EM_JS(int, mimlet_reduced_motion, (), { return Module["host"].reducedMotion() ? 1 : 0; });
 
 namespace web {
 namespace {
@@ -103,5 +104,7 @@ void WebDevice::OpenURL(const std::string& address) {
 }
 
 bool WebDevice::InternetReachable() const { return mimlet_online() != 0; }
+
+bool WebDevice::PrefersReducedMotion() const { return mimlet_reduced_motion() != 0; }
 
 }  // namespace web

@@ -44,6 +44,8 @@ public:
     // Only http and https addresses are opened, in a new tab that cannot reach back to the game.
     void OpenURL(const std::string& address) override;
     bool InternetReachable() const override;
+    // The page's prefers-reduced-motion, read at each call: it follows the system's switch.
+    bool PrefersReducedMotion() const override;
 };
 
 }  // namespace web

@@ -42,15 +42,25 @@ void Boxes(JsonWriter& w, const Json& reported, const game::GamePlayController& 
         w.BeginObject();
         w.Key("pieces").Tree(r["pieces"]);
         w.Key("done").Tree(r["done"]);
-        const auto* sprite = ref->gameObject().GetComponent<platform::SpriteRenderer>();
-        if (camera != nullptr && sprite != nullptr) {
-            const platform::Vector3 p = ref->gameObject().position();
-            const platform::Vector3 s = ref->gameObject().lossyScale();
-            const float hw = sprite->sprite.size.x * s.x / 2, hh = sprite->sprite.size.y * s.y / 2;
+        const platform::GameObject& o = ref->gameObject();
+        // A rectangle of the box's own units (at scale 1) around it, on the screen.
+        const auto onScreen = [&](platform::Vector2 size) {
+            const platform::Vector3 p = o.position();
+            const platform::Vector3 s = o.lossyScale();
+            const float hw = size.x * s.x / 2, hh = size.y * s.y / 2;
             const platform::Vector3 low = camera->WorldToScreenPoint({p.x - hw, p.y - hh, p.z});
             const platform::Vector3 high = camera->WorldToScreenPoint({p.x + hw, p.y + hh, p.z});
             Rect(w, {(low.x + high.x) / 2, (low.y + high.y) / 2},
                  {std::abs(high.x - low.x), std::abs(high.y - low.y)});
+        };
+        const auto* sprite = o.GetComponent<platform::SpriteRenderer>();
+        if (camera != nullptr && sprite != nullptr) onScreen(sprite->sprite.size);
+        // Where a press still lands on the box: it reaches past the picture.
+        const auto* tap = o.GetComponent<platform::TapArea>();
+        if (camera != nullptr && tap != nullptr) {
+            w.Key("tap").BeginObject();
+            onScreen(tap->size);
+            w.EndObject();
         }
         w.EndObject();
     }
@@ -85,6 +95,7 @@ void Interface(JsonWriter& w, platform::Engine& engine) {
         if (t->text.empty()) continue;
         Widget(w, engine, t->rect, t->gameObject(), t->order);
         w.Key("text").Value(t->text);
+        w.Key("size").Value(Tenth(t->fontSize * engine.ScreenPoint({1, 1}).y));
         w.EndObject();
     }
     w.EndArray();

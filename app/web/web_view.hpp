@@ -10,8 +10,9 @@ namespace web {
 // The page looks every frame for a change, and the full state report lists every effect still
 // held (thousands after a long game, tens of milliseconds to write and parse): this is the
 // report's board, panel and HUD fields under the report's names, read without the held log and
-// events, plus where each box and showing button stands and the texts that show. Positions are
-// stage pixels of the 1080×1920 design, origin bottom-left: x, y the centre, w, h the size.
+// events, plus where each box (its picture, and its `tap` area) and showing button stands and
+// the texts that show, each with its letters' `size`. Positions are stage pixels of the
+// 1080×1920 design, origin bottom-left: x, y the centre, w, h the size.
 // Changes nothing. JSON text, written without building a tree.
 std::string AccessView(platform::Engine& engine);
 

@@ -1,4 +1,4 @@
-// Device services: vibration, opening a web address, internet reachability.
+// Device services: vibration, opening a web address, internet reachability, the player's wish for less motion.
 #pragma once
 
 #include <string>
@@ -12,6 +12,8 @@ public:
     virtual void Vibrate() {}
     virtual void OpenURL(const std::string& /*address*/) {}
     virtual bool InternetReachable() const { return false; }
+    // The player asked the system for less motion: what only decorates is shown still.
+    virtual bool PrefersReducedMotion() const { return false; }
 };
 
 }  // namespace platform

@@ -503,8 +503,9 @@
   const pose = { dy: 0, sx: 1, sy: 1, rot: 0, blink: false, open: false, look: 0 };
 
   // Where the system asks for less motion, the decorations stay still: no idle hops and no
-  // sparks (the background never moves). Lifts and flights still show, because they show the
-  // state. What was drawn is counted for the curious and for tests.
+  // sparks (the background never moves), and the engine lights the winning panel's stars at
+  // once (it asks through the host's reducedMotion). Lifts and flights still show, because they
+  // show the state. What was drawn is counted for the curious and for tests.
   const calm = window.matchMedia ? window.matchMedia('(prefers-reduced-motion: reduce)') : { matches: false };
   const decorations = { sparks: 0, idleMoves: 0, lifts: 0, falls: 0 };
 
@@ -841,6 +842,7 @@
       openNow(address);
     },
     online() { return navigator.onLine !== false; },
+    reducedMotion() { return calm.matches; },
     log(kind, text) {
       if (kind === 0) console.debug('[mimlet]', text);
       else if (kind === 1) console.warn('[mimlet]', text);
