@@ -130,3 +130,65 @@ for (const size of SIZES) {
       checkScreen(`${size.join('×')} banner`, layout);
     });
 }
+
+// ------------------------------------------------------------------ held sideways
+const turnShows = (page) => page.evaluate(() => !document.getElementById('turn').hidden);
+
+test('a phone held sideways is asked to turn upright, with the game held still under the request and nothing lost', async () => {
+  const context = await shared.browser.newContext(touchPhone(390, 844));
+  const { page, errors } = await openGame(context, shared.server.url);
+  assert.equal(await turnShows(page), false);
+  await tapBox(page, 0);
+  await waitState(page, () => window.mimlet.state().selected === 0);
+
+  await page.setViewportSize({ width: 844, height: 390 });
+  await page.waitForFunction(() => !document.getElementById('turn').hidden);
+  assert.equal(await page.isVisible('#turn'), true);
+  assert.match(await page.textContent('#turn'), /^Turn your phone upright to play$/);
+  await frames(page, 5);
+  await shot(page, 'sideways-phone-844x390');
+  const held = await state(page);
+  // No game time passes, and neither a finger nor a key reaches the game.
+  await tapAt(page, { x: 422, y: 195 });
+  await tapAt(page, await page.evaluate(() => window.mimlet.boxPoint(1)));
+  await page.keyboard.press('2');
+  await frames(page, 30);
+  const still = await state(page);
+  assert.equal(still.time, held.time);
+  assert.equal(still.selected, 0);
+  assert.equal(still.level, 0);
+  assert.deepEqual(still.boxes.map((b) => b.pieces), held.boxes.map((b) => b.pieces));
+
+  await page.setViewportSize({ width: 390, height: 844 });
+  await page.waitForFunction(() => document.getElementById('turn').hidden);
+  await frames(page, 5);
+  assert.ok((await state(page)).time > held.time, 'the game runs again');
+  assert.equal((await state(page)).selected, 0, 'the lifted piece is still lifted');
+  await tapBox(page, 1);
+  await waitState(page, () => window.mimlet.state().level === 1);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+for (const [name, device] of [
+  ['a desktop window wider than tall', { viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1 }],
+  ['a tablet held sideways', { viewport: { width: 1180, height: 820 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true }],
+]) {
+  test(`${name} keeps the stage, centred, and plays`, async () => {
+    const context = await shared.browser.newContext(device);
+    const { page, errors } = await openGame(context, shared.server.url);
+    await frames(page, 5);
+    assert.equal(await turnShows(page), false);
+    const { width, height } = device.viewport;
+    const stage = await page.evaluate(() => window.mimlet.stage());
+    assert.ok(Math.abs(stage.height - height) < 1, JSON.stringify(stage));
+    assert.ok(Math.abs(stage.left - (width - stage.width) / 2) < 1, JSON.stringify(stage));
+    const t0 = (await state(page)).time;
+    await tapBox(page, 0);
+    await waitState(page, () => window.mimlet.state().selected === 0);
+    assert.ok((await state(page)).time > t0);
+    await shot(page, `wide-${width}x${height}`);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+}

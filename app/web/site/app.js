@@ -163,7 +163,32 @@
     listedAt = -LIST_EVERY;
     texts.clear();
     figureSize = null;
+    repaint = true;
     if (access) { access.relayout(); lastDrawn = -1; }
+  }
+
+  // ---------------------------------------------------------------- a phone held sideways
+  // The portrait stage on a phone held sideways is a strip whose buttons no thumb can hit, so
+  // the page asks for the phone upright, and holds the game still under the request: no game
+  // time passes, no press reaches it, and it is paused (and saved) as when the page is hidden,
+  // until the phone is turned back. A touch screen that is tall enough for the stage's controls
+  // to keep their size (568 CSS px, the smallest phone upright; a tablet), and any window with a
+  // mouse, keeps the centred stage.
+  const sideways = window.matchMedia
+    ? window.matchMedia('(pointer: coarse) and (orientation: landscape) and (max-height: 567.98px)')
+    : { matches: false };
+  const turn = document.getElementById('turn');
+  let held = false;     // the game is paused: the page is hidden or the phone sideways
+  let repaint = true;   // the layout changed: a held game is drawn again, still
+
+  function hold() {
+    turn.hidden = !sideways.matches;
+    document.getElementById('mirror').inert = sideways.matches;
+    const now = document.hidden || sideways.matches;
+    if (!game || quit || now === held) return;
+    held = now;
+    game._mimlet_pause(held ? 1 : 0);
+    last = null;
   }
 
   // Stage pixels (top-left origin) to device pixels of the canvas, and page points to stage
@@ -945,6 +970,14 @@
   function frame(now) {
     if (quit) return;
     requestAnimationFrame(frame);
+    if (sideways.matches) {
+      // Still, but drawn again after a change of layout, so that what shows under the request
+      // is the game as it stands.
+      if (repaint) step(false, 0);
+      repaint = false;
+      last = null;
+      return;
+    }
     const dt = last === null ? 0 : (now - last) / 1000;
     last = now;
     step(false, dt);
@@ -954,7 +987,7 @@
   // A press is carried out inside the event that made it (a step of no time), so that what it
   // starts, a sound or the store page, is started inside the gesture.
   function deliver(x, y) {
-    if (!game || quit) return;
+    if (!game || quit || sideways.matches) return;
     game._mimlet_press(x, y);
     step(true, 0);
   }
@@ -1008,11 +1041,8 @@
     document.addEventListener('touchend', (e) => { e.preventDefault(); unlockAudio(); lifted(e); }, { passive: false });
     window.addEventListener('resize', layout);
     if (window.visualViewport) window.visualViewport.addEventListener('resize', layout);
-    document.addEventListener('visibilitychange', () => {
-      if (quit) return;
-      game._mimlet_pause(document.hidden ? 1 : 0);
-      last = null;
-    });
+    document.addEventListener('visibilitychange', hold);
+    if (sideways.addEventListener) sideways.addEventListener('change', hold);
     window.addEventListener('pagehide', () => {
       if (quit) return;
       quit = true;
@@ -1099,6 +1129,7 @@
 
   async function boot() {
     layout();
+    hold();
     // A page the offline worker serves has the second part at hand: it is compiled beside the
     // first and linked before the start, so that no start waits on a synchronous load.
     const offlineCopy = Boolean(navigator.serviceWorker && navigator.serviceWorker.controller);
@@ -1133,6 +1164,7 @@
       return;
     }
     access.update();
+    hold();
     requestAnimationFrame(frame);
     if ('serviceWorker' in navigator && window.isSecureContext)
       navigator.serviceWorker.register('sw.js').catch((e) => console.warn('[mimlet] offline play not set up:', String(e)));
