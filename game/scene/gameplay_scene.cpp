@@ -77,9 +77,10 @@ GameObject& BoxTemplate(platform::TemplateStore& t, Mimlet& piece) {
     highlight.SetActive(false);
     // The lid that closes the box while it is done, over its rim and its top piece's head.
     GameObject& lid = t.Create("DoneLid", &root);
-    lid.SetLocalPosition({0, kBoxHeight / 2, 0});
+    // Placed so that its bar lies on the box's rim and its badge stands above.
+    lid.SetLocalPosition({0, kBoxHeight / 2 + 0.05f, 0});
     auto& lidSprite = lid.AddComponent<platform::SpriteRenderer>();
-    lidSprite.sprite = {art::BoxLid, {kBoxWidth * 1.22f, kBoxWidth * 1.22f * 130 / 220}};
+    lidSprite.sprite = {art::BoxLid, {kBoxWidth * 1.22f, kBoxWidth * 1.22f * 150 / 220}};
     lidSprite.sortingOrder = 20;
     lid.SetActive(false);
     GameObject& burst = t.Create("Particles", &root);
