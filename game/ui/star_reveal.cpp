@@ -41,9 +41,10 @@ void StarReveal::Show(double elapsed) {
         const double since = elapsed - firstAt - apart * static_cast<double>(i);
         const bool lights = static_cast<int>(i) < lit_ && since >= 0;
         star.sprite = lights ? on : off;
-        // Up by a third and back, over the swell.
+        // Up by a quarter and back, over the swell: within what the painters draw from one
+        // bitmap made a little larger, so that no frame waits for a new one.
         const double u = lights && since < swell ? since / swell : 0;
-        const float k = 1 + static_cast<float>(std::sin(std::numbers::pi * u) / 3);
+        const float k = 1 + static_cast<float>(std::sin(std::numbers::pi * u) / 4);
         if (i < sizes_.size()) star.rect.size = {sizes_[i].x * k, sizes_[i].y * k};
     }
 }
