@@ -48,6 +48,7 @@ EM_JS(void, mimlet_open_address, (const char* address), {
 });
 EM_JS(int, mimlet_online, (), { return Module["host"].online() ? 1 : 0; });
 EM_JS(void, mimlet_keep_storage, (), { Module["host"].keepStorage(); });
+EM_JS(int, mimlet_reduced_motion, (), { return Module["host"].reducedMotion() ? 1 : 0; });
 
 namespace web {
 namespace {
@@ -108,5 +109,6 @@ void WebDevice::OpenURL(const std::string& address) {
 bool WebDevice::InternetReachable() const { return mimlet_online() != 0; }
 
 void WebDevice::KeepStorage() { mimlet_keep_storage(); }
+bool WebDevice::PrefersReducedMotion() const { return mimlet_reduced_motion() != 0; }
 
 }  // namespace web

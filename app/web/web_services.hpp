@@ -50,6 +50,8 @@ public:
     bool InternetReachable() const override;
     // Asks the browser to keep the site's storage when it clears space (persistent storage).
     void KeepStorage() override;
+    // The page's prefers-reduced-motion, read at each call: it follows the system's switch.
+    bool PrefersReducedMotion() const override;
 };
 
 }  // namespace web

@@ -8,6 +8,7 @@ namespace game::art {
 inline constexpr const char* Figure = "mimlet";
 inline constexpr const char* Box = "box";
 inline constexpr const char* BoxHighlight = "box_highlight";
+inline constexpr const char* BoxLid = "box_lid";
 inline constexpr const char* Particles = "particles";
 inline constexpr const char* WrongClip = "wrong_shake";
 inline constexpr const char* Hand = "hand";

@@ -9,6 +9,7 @@
 #include "game/levels/data_controller.hpp"
 #include "game/levels/graphic_controller.hpp"
 #include "game/persistence/resources_util.hpp"
+#include "game/presentation/done_mark.hpp"
 #include "game/presentation/mimlet.hpp"
 #include "game/scene/art.hpp"
 #include "game/ui/gdpr.hpp"
@@ -31,6 +32,14 @@ constexpr float kBoxWidth = 1.8f, kBoxHeight = 7.0f, kSlotPitch = 1.6f, kFirstSl
                 kTopBoxY = 4.6f, kPieceSize = 1.6f;
 // Heights of the row anchors in world units.
 constexpr float kRow1Y = -0.6f, kRow1Of2Y = 1.45f, kRow2Of2Y = -2.35f;
+// The least side of a control, in design pixels: 44 CSS px, what a thumb hits surely, on the
+// smallest phone held upright (320×568 shows the design at 0.296), with a little to spare. A
+// text wants a size of 41 or more there, for 12 CSS px.
+constexpr float kThumb = 156;
+// The bottom row of buttons stays under the tap areas of the lower row of boxes, which reach
+// below the box pictures (down to y 206 of the design): a press there would otherwise go to
+// the button, which is above the board.
+constexpr float kBottomRowY = 112, kBottomButton = 170;
 
 GameObject& MimletTemplate(platform::TemplateStore& t) {
     GameObject& root = t.Create("Mimlet");
@@ -67,6 +76,14 @@ GameObject& BoxTemplate(platform::TemplateStore& t, Mimlet& piece) {
     glow.sprite = {art::BoxHighlight, {kBoxWidth * 1.2f, kBoxHeight * 1.05f}};
     glow.sortingOrder = -1;
     highlight.SetActive(false);
+    // The lid that closes the box while it is done, over its rim and its top piece's head.
+    GameObject& lid = t.Create("DoneLid", &root);
+    // Placed so that its bar lies on the box's rim and its badge stands above.
+    lid.SetLocalPosition({0, kBoxHeight / 2 + 0.05f, 0});
+    auto& lidSprite = lid.AddComponent<platform::SpriteRenderer>();
+    lidSprite.sprite = {art::BoxLid, {kBoxWidth * 1.22f, kBoxWidth * 1.22f * 150 / 220}};
+    lidSprite.sortingOrder = 20;
+    lid.SetActive(false);
     GameObject& burst = t.Create("Particles", &root);
     burst.SetLocalPosition({0, kTopBoxY - 1.5f, 0});
     auto& ps = burst.AddComponent<platform::ParticleEffect>();
@@ -75,6 +92,9 @@ GameObject& BoxTemplate(platform::TemplateStore& t, Mimlet& piece) {
     box.Configure(Ref<platform::SpriteRenderer>(&sprite), slots, Ref<Mimlet>(&piece),
                   Ref<GameObject>(&top), Ref<platform::ParticleEffect>(&ps),
                   Ref<GameObject>(&highlight), Ref<platform::ClipAnimation>(&shake));
+    auto& mark = root.AddComponent<DoneMark>();
+    mark.box = Ref<Box>(&box);
+    mark.lid = Ref<GameObject>(&lid);
     t.Register(paths::Box, root);
     return root;
 }
@@ -141,17 +161,18 @@ void ConsentPanel(platform::TemplateStore& t, GameObject& canvas, GameObject& me
     AddPanelBack(t, window, {{540, 960}, {1080, 1920}}, art::PanelConsent, 60);
     AddText(t, window, "Message", {{540, 1200}, {860, 300}}, 56, 61).text =
         "Mimlet Sort keeps your progress on this device only.";
-    auto& showPP = AddImage(t, window, "ShowPP", {{540, 980}, {460, 130}}, art::ButtonPrivacy, 61)
+    const platform::CanvasRect showPPRect{{540, 980}, {460, kThumb}};
+    auto& showPP = AddImage(t, window, "ShowPP", showPPRect, art::ButtonPrivacy, 61)
                        .gameObject()
                        .AddComponent<platform::Button>();
-    showPP.rect = {{540, 980}, {460, 130}};
+    showPP.rect = showPPRect;
     showPP.order = 61;
     auto& gdpr = panel.AddComponent<GDPR>();
     gdpr.ShowPP = Ref<platform::Button>(&showPP);
-    gdpr.Accept = Ref<platform::Button>(&AddButton(t, window, "Accept", {{360, 760}, {300, 150}}, art::ButtonAccept, 61, panelSwitch, &PanelSwitch::Close, "Close"));
-    gdpr.Cancle = Ref<platform::Button>(&AddButton(t, window, "Cancle", {{720, 760}, {300, 150}}, art::ButtonCancel, 61, panelSwitch, &PanelSwitch::Close, "Close"));
+    gdpr.Accept = Ref<platform::Button>(&AddButton(t, window, "Accept", {{360, 760}, {300, kThumb}}, art::ButtonAccept, 61, panelSwitch, &PanelSwitch::Close, "Close"));
+    gdpr.Cancle = Ref<platform::Button>(&AddButton(t, window, "Cancle", {{720, 760}, {300, kThumb}}, art::ButtonCancel, 61, panelSwitch, &PanelSwitch::Close, "Close"));
     window.SetActive(false);
-    AddButton(t, menu, "PrivacyButton", {{540, 380}, {360, 120}}, art::ButtonPrivacy, 31, panelSwitch, &PanelSwitch::Open, "Open");
+    AddButton(t, menu, "PrivacyButton", {{540, 380}, {360, kThumb}}, art::ButtonPrivacy, 31, panelSwitch, &PanelSwitch::Open, "Open");
 }
 
 void GuiManagerTemplate(platform::TemplateStore& t) {
@@ -162,15 +183,18 @@ void GuiManagerTemplate(platform::TemplateStore& t) {
     GameObject& play = t.Create("GamePlayPanel", &root);
     gui.gamePlayPanel = Ref<GameObject>(&play);
     gui.levelText = Ref<platform::Text>(&AddText(t, play, "LevelText", {{540, 1790}, {600, 110}}, 72, 10));
-    AddButton(t, play, "MenuButton", {{960, 1790}, {130, 130}}, art::ButtonMenu, 10, gui, &G::ActivatingMenu, "ActivatingMenu");
-    AddButton(t, play, "HintButton", {{120, 1790}, {130, 130}}, art::ButtonHint, 10, gui, &G::Hint, "Hint");
+    AddButton(t, play, "MenuButton", {{960, 1790}, {kThumb, kThumb}}, art::ButtonMenu, 10, gui, &G::ActivatingMenu, "ActivatingMenu");
+    AddButton(t, play, "HintButton", {{120, 1790}, {kThumb, kThumb}}, art::ButtonHint, 10, gui, &G::Hint, "Hint");
     gui.movesText = Ref<platform::Text>(&AddText(t, play, "MovesText", {{540, 1700}, {500, 70}}, 44, 10));
-    AddButton(t, play, "RewindButton", {{170, 150}, {180, 180}}, art::ButtonRewind, 10, gui, &G::Rewind, "Rewind");
-    gui.rewindText = Ref<platform::Text>(&AddText(t, play, "RewindText", {{232, 212}, {70, 70}}, 40, 12));
-    AddButton(t, play, "ReplayButton", {{410, 150}, {180, 180}}, art::ButtonReplay, 10, gui, &G::Replay, "Replay");
-    AddButton(t, play, "AddBoxButton", {{650, 150}, {180, 180}}, art::ButtonAddBox, 10, gui, &G::WatchVideo3, "WatchVideo3");
+    const platform::Vector2 bottom{kBottomButton, kBottomButton};
+    AddButton(t, play, "RewindButton", {{170, kBottomRowY}, bottom}, art::ButtonRewind, 10, gui, &G::Rewind, "Rewind");
+    // On the button's badge, which sits a third of the button up and right of its centre.
+    const float badge = kBottomButton / 3;
+    gui.rewindText = Ref<platform::Text>(&AddText(t, play, "RewindText", {{170 + badge, kBottomRowY + badge}, {70, 70}}, 44, 12));
+    AddButton(t, play, "ReplayButton", {{410, kBottomRowY}, bottom}, art::ButtonReplay, 10, gui, &G::Replay, "Replay");
+    AddButton(t, play, "AddBoxButton", {{650, kBottomRowY}, bottom}, art::ButtonAddBox, 10, gui, &G::WatchVideo3, "WatchVideo3");
     GameObject& video = t.Create("VideoGO", &play);
-    AddButton(t, video, "VideoButton", {{890, 150}, {180, 180}}, art::ButtonVideo, 10, gui, &G::WatchVideo2, "WatchVideo2");
+    AddButton(t, video, "VideoButton", {{890, kBottomRowY}, bottom}, art::ButtonVideo, 10, gui, &G::WatchVideo2, "WatchVideo2");
     video.SetActive(false);
     gui.videoGO = Ref<GameObject>(&video);
     GameObject& price = t.Create("PriceGO", &play);
@@ -214,7 +238,7 @@ void GuiManagerTemplate(platform::TemplateStore& t) {
     AddButton(t, menu, "ShopButton", {{300, 820}, {200, 160}}, art::ButtonShop, 31, gui, &G::Shopping, "Shopping");
     AddButton(t, menu, "RemoveAdsButton", {{540, 820}, {200, 160}}, art::ButtonRemoveAds, 31, gui, &G::RemoveAds, "RemoveAds");
     AddButton(t, menu, "GiftButton", {{780, 820}, {200, 160}}, art::ButtonGift, 31, gui, &G::GivenGift, "GivenGift");
-    AddButton(t, menu, "CloseButton", {{540, 560}, {360, 150}}, art::ButtonClose, 31, gui, &G::HideMenu, "HideMenu");
+    AddButton(t, menu, "CloseButton", {{540, 560}, {360, kThumb}}, art::ButtonClose, 31, gui, &G::HideMenu, "HideMenu");
     menu.SetActive(false);
     gui.menuPanel = Ref<GameObject>(&menu);
     ConsentPanel(t, root, menu);
@@ -233,6 +257,11 @@ void GuiManagerTemplate(platform::TemplateStore& t) {
         platform::Image& star = AddImage(t, winning, "Star", place, art::StarOff, 42);
         gui.resultStars.emplace_back(&star);
     }
+    auto& reveal = winning.AddComponent<StarReveal>();
+    reveal.stars = gui.resultStars;
+    reveal.on = gui.starOn;
+    reveal.off = gui.starOff;
+    gui.starReveal = Ref<StarReveal>(&reveal);
     winning.SetActive(false);
     gui.winningCanvasPanel = Ref<GameObject>(&winning);
 

@@ -162,6 +162,8 @@ void AddInterface(JsonWriter& w, platform::Engine& engine, const GamePlayControl
         w.Key("sound").Value(gui->soundImg ? gui->soundImg->sprite.name : "");
         w.Key("vibrate").Value(gui->vibrateImg ? gui->vibrateImg->sprite.name : "");
         w.EndObject();
+        // The stars the winning panel shows lit at this moment: they light one by one.
+        w.Key("starsLit").Value(Active(gui->winningCanvasPanel) && gui->starReveal ? gui->starReveal->Lit() : 0);
     }
     if (gm != nullptr)
         w.Key("rewinds").Value(engine.store().GetInt(keys::Rewind, keys::kDefaultRewinds));

@@ -105,7 +105,10 @@ void GUIManager::TurnOnOffVibrate() {
     engine().store().SetBool(keys::CanVibrate, canVibrate);
 }
 
-void GUIManager::ActivatingWinningCanvas() { winningCanvasPanel->SetActive(true); }
+void GUIManager::ActivatingWinningCanvas() {
+    winningCanvasPanel->SetActive(true);
+    if (starReveal) starReveal->Begin(engine().device().PrefersReducedMotion());
+}
 void GUIManager::EndWinningCanvas() { winningCanvasPanel->SetActive(false); }
 
 void GUIManager::NextLevel() {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "game/ui/star_reveal.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/ui/ui.hpp"
 #include "toolkit/singleton_mono_dont_destroy.hpp"
@@ -47,6 +48,8 @@ public:
     std::vector<platform::Ref<platform::Image>> resultStars;
     platform::Sprite starOn;
     platform::Sprite starOff;
+    // Lights the stars one after another as the winning panel opens.
+    platform::Ref<StarReveal> starReveal;
 
     // Button handlers; most begin with the click sound.
     void SetDefaultGUI();
@@ -88,7 +91,7 @@ public:
         map.All(gamePlayPanel, menuPanel, winningCanvasPanel, videoGO, priceGO, levelText,
                 rewindText, sound, allSound, soundImg, vibrateImg, movesText, stuckBanner,
                 stuckNoWayOut, stuckExtraBoxWay, stuckAddBox, stuckRewindText,
-                underStuckBanner, resultText, resultStars);
+                underStuckBanner, resultText, resultStars, starReveal);
     }
 
 private:

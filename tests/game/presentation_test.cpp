@@ -90,3 +90,49 @@ TEST_F(GameFixture, AReplayOfTheFirstLevelKeepsTheTutorialAndItsFirstPoint) {
 }
 
 }  // namespace
+
+// Level 1 here: box 0 holds 0 on top of 1 1 1, box 1 holds 1 on top of 0 0 0, box 2 is empty;
+// 0→2 and 1→0 complete box 0, and 2→1 then wins.
+class DoneLid : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        StartAtLevel(1, testing_support::TablesWithFirstRows({"0,2,2,0,0~0~0,,", "1,2,3,0~1~1~1,1~0~0~0,,"}));
+    }
+    void Move(int from, int to) {
+        box(from).OnPointerDown();
+        Frame();
+        box(to).OnPointerDown();
+        Frame();
+    }
+    // Where the frame draws a lid, as x positions of the world.
+    std::vector<float> lids() {
+        std::vector<float> at;
+        for (const auto& c : engine->drawList().commands)
+            if (c.sprite == "box_lid") at.push_back(c.position.x);
+        return at;
+    }
+};
+
+TEST_F(DoneLid, ClosesADoneBoxUntilARewindOpensItOrTheBoardIsCleared) {
+    EXPECT_TRUE(lids().empty());
+    Move(0, 2);
+    EXPECT_TRUE(lids().empty());
+    Move(1, 0);
+    ASSERT_TRUE(box(0).isDoneBox());
+    EXPECT_EQ(lids(), std::vector<float>{box(0).gameObject().position().x});
+    Wait(5);
+    EXPECT_EQ(lids().size(), 1u) << "it stays after the sparks";
+    play().RewindPlay();
+    Frame();
+    EXPECT_TRUE(lids().empty()) << "a rewind took a piece out again";
+    Move(1, 0);
+    Move(2, 1);
+    ASSERT_EQ(manager().currentLevel, 2) << "won";
+    EXPECT_EQ(lids().size(), 2u) << "both done boxes stay closed through the win's pause";
+    Wait(2.1);
+    EXPECT_TRUE(lids().empty()) << "the board is cleared";
+    gui().NextLevel();
+    Frame(2);
+    EXPECT_TRUE(lids().empty()) << "boxes the pool gives back come open";
+}

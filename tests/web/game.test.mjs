@@ -329,3 +329,26 @@ test('the loading text stays a painted largest content after the game replaces i
     await context.close();
   }
 });
+
+test('the winning panel lights its stars one after another, and at once for a player who asks for less motion', async () => {
+  for (const reducedMotion of ['no-preference', 'reduce']) {
+    const context = await shared.browser.newContext({ ...phone, reducedMotion });
+    const { page, errors } = await openGame(context, shared.server.url);
+    await winTutorial(page);
+    // A lid closes the done box through the win's two seconds.
+    await frames(page, 30);
+    if (reducedMotion === 'reduce') await shot(page, 'done-box-lid');
+    await waitState(page, () => window.mimlet.state().panels.winning, { timeout: 5000 });
+    const lit = [];
+    for (let n = 0; n < 150 && lit.at(-1) !== 3; ++n) {
+      const s = await state(page);
+      if (lit.at(-1) !== s.starsLit) lit.push(s.starsLit);
+      await frames(page, 1);
+    }
+    assert.equal((await state(page)).stars, 3);
+    if (reducedMotion === 'reduce') assert.deepEqual(lit, [3]);
+    else assert.deepEqual(lit, [0, 1, 2, 3]);
+    assert.deepEqual(errors, []);
+    await context.close();
+  }
+});

@@ -62,7 +62,33 @@
     listedAt = -LIST_EVERY;
     texts.clear();
     figureSize = null;
+    repaint = true;
     if (access) { access.relayout(); lastDrawn = -1; }
+  }
+
+  // ---------------------------------------------------------------- a phone held sideways
+  // The portrait stage on a phone held sideways is a strip whose buttons no thumb can hit, so
+  // the page asks for the phone upright, and holds the game still under the request: no game
+  // time passes, no press reaches it, and it is paused (and saved) as when the page is hidden,
+  // until the phone is turned back. A touch screen that is tall enough for the stage's controls
+  // to keep their size (568 CSS px, the smallest phone upright; a tablet), and any window with a
+  // mouse, keeps the centred stage.
+  const sideways = window.matchMedia
+    ? window.matchMedia('(pointer: coarse) and (orientation: landscape) and (max-height: 567.98px)')
+    : { matches: false };
+  const turn = document.getElementById('turn');
+  let held = false;     // the game is paused: the page is hidden or the phone sideways
+  let repaint = true;   // the layout changed: a held game is drawn again, still
+
+  function hold() {
+    turn.hidden = !sideways.matches;
+    document.getElementById('mirror').inert = sideways.matches;
+    const now = document.hidden || sideways.matches;
+    if (!game || quit || now === held) return;
+    held = now;
+    const paused = held ? 1 : 0;
+    parts.whenLinked(() => { if (!quit) game._mimlet_pause(paused); });
+    last = null;
   }
 
   // Stage pixels (top-left origin) to device pixels of the canvas, and page points to stage
@@ -411,8 +437,9 @@
   const pose = { dy: 0, sx: 1, sy: 1, rot: 0, blink: false, open: false, look: 0 };
 
   // Where the system asks for less motion, the decorations stay still: no idle hops and no
-  // sparks (the background never moves). Lifts and flights still show, because they show the
-  // state. What was drawn is counted for the curious and for tests.
+  // sparks (the background never moves), and the engine lights the winning panel's stars at
+  // once (it asks through the host's reducedMotion). Lifts and flights still show, because they
+  // show the state. What was drawn is counted for the curious and for tests.
   const calm = window.matchMedia ? window.matchMedia('(prefers-reduced-motion: reduce)') : { matches: false };
   const decorations = { sparks: 0, idleMoves: 0, lifts: 0, falls: 0 };
 
@@ -821,6 +848,7 @@
         console.info('[mimlet] persistent storage:', storageKept);
       }, () => { storageKept = 'failed'; });
     },
+    reducedMotion() { return calm.matches; },
     log(kind, text) {
       if (kind === 0) console.debug('[mimlet]', text);
       else if (kind === 1) console.warn('[mimlet]', text);
@@ -923,6 +951,14 @@
   function frame(now) {
     if (quit) return;
     requestAnimationFrame(frame);
+    if (sideways.matches) {
+      // Still, but drawn again after a change of layout, so that what shows under the request
+      // is the game as it stands.
+      if (repaint) step(false, 0);
+      repaint = false;
+      last = null;
+      return;
+    }
     const dt = last === null ? 0 : (now - last) / 1000;
     last = now;
     step(false, dt);
@@ -934,7 +970,7 @@
   // second part is linked it is held, and carried out, in order, when it is: the sound was
   // woken in the gesture already, and the store page's question cannot show before then.
   function deliver(x, y, tapped = false) {
-    if (!game || quit) return;
+    if (!game || quit || sideways.matches) return;
     parts.whenLinked(() => {
       if (quit) return;
       if (tapped) access.tapped(x, y);
@@ -993,12 +1029,8 @@
     if (window.visualViewport) window.visualViewport.addEventListener('resize', layout);
     // A pause saves, which needs the second part: it waits with the presses. A page that goes
     // before the part came has had no press carried out, and has nothing new to save.
-    document.addEventListener('visibilitychange', () => {
-      if (quit) return;
-      const paused = document.hidden ? 1 : 0;
-      parts.whenLinked(() => { if (!quit) game._mimlet_pause(paused); });
-      last = null;
-    });
+    document.addEventListener('visibilitychange', hold);
+    if (sideways.addEventListener) sideways.addEventListener('change', hold);
     window.addEventListener('pagehide', () => {
       if (quit) return;
       quit = true;
@@ -1091,6 +1123,7 @@
   async function boot() {
     warmAudio();
     layout();
+    hold();
     // A page the offline worker serves has the second part at hand: it is compiled beside the
     // first and linked before the start, so that no start waits on a synchronous load.
     const offlineCopy = Boolean(navigator.serviceWorker && navigator.serviceWorker.controller);
@@ -1127,6 +1160,7 @@
       return;
     }
     access.update();
+    hold();
     requestAnimationFrame(frame);
     if ('serviceWorker' in navigator && window.isSecureContext)
       navigator.serviceWorker.register('sw.js').catch((e) => console.warn('[mimlet] offline play not set up:', String(e)));
