@@ -459,13 +459,14 @@ bool IsCompleteRaceSave(const std::optional<std::string>& bytes, const std::stri
     Store store(copy);
     const bool quiet = Log::Take().empty();
     // A save keeps what the other game saved under every key it has not changed since its own
-    // last save, as "writer" is after the first: the game that wrote a save is in its payload.
+    // last save, key by key: "save" and "writer" may come from the other game's save, so a
+    // whole save is one that reads without a fault and holds one writer's whole payload.
     const std::string payload = store.GetString("payload");
     const int writer = payload.empty() ? -1 : payload[0] - 'a';
-    const int save = store.GetInt("save", -2);
-    Store expected(std::make_unique<MemoryMedium>());
-    SetRaceValues(expected, writer, save);
-    return quiet && writer >= 0 && store.GetString("payload") == expected.GetString("payload");
+    const bool onePayload =
+        writer >= 0 && writer <= 2 && payload.size() >= 8192 && payload.size() < 8192 + 4096 &&
+        payload.find_first_not_of(payload[0]) == std::string::npos;
+    return quiet && onePayload && store.GetInt("save", -2) >= 0;
 }
 
 // Two games save one store in a loop while a third process reads it. The count of saves can be
