@@ -112,7 +112,7 @@ async function openChromium({ width, height }) {
 async function openGecko({ width, height }) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'mimlet-gecko-'));
   const browser = await puppeteer.launch({
-    browser: 'firefox', protocol: 'webDriverBiDi', headless: true, userDataDir: profile,
+    browser: 'firefox', protocol: 'webDriverBiDi', headless: true, userDataDir: profile, protocolTimeout: 30000,
     executablePath: which('firefox-esr') || which('firefox'),
     // Offline play needs the workers, and a test page on 127.0.0.1 is as good as https.
     extraPrefsFirefox: { 'dom.serviceWorkers.enabled': true, 'media.autoplay.default': 0 },
@@ -218,7 +218,7 @@ export async function startSoundServer() {
   if (!bin) return null;
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'mimlet-pulse-'));
   const socket = path.join(dir, 'native');
-  const server = child(bin, ['-n', '--daemonize=no', '--exit-idle-time=-1', '--use-pid-file=no', '--log-level=error',
+  const server = child(bin, ['-n', '--daemonize=no', '--exit-idle-time=-1', '--use-pid-file=no', '--log-level=error', '--realtime=no', '--high-priority=no', '--disable-shm=yes',
     '-L', 'module-null-sink', '-L', `module-native-protocol-unix socket=${socket} auth-anonymous=1`],
   { HOME: dir, XDG_RUNTIME_DIR: dir, XDG_CONFIG_HOME: dir });
   const end = Date.now() + 10000;

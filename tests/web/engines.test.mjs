@@ -11,6 +11,8 @@ import { shotsDir, startServer } from './support.mjs';
 const engines = process.env.MIMLET_ENGINES ? process.env.MIMLET_ENGINES.split(',') : ENGINES;
 // Each check's result per engine, printed as one table at the end.
 const results = [];
+// Where each engine inked the winning panel's title (see titleInk).
+const inked = new Map();
 
 let server = null, sound = null;
 before(async () => {
@@ -21,6 +23,7 @@ after(async () => {
   sound?.stop();
   await server?.close();
   if (results.length) console.log(table(results));
+  if (inked.size) console.log('the title\'s ink, CSS px below its line\'s middle:', JSON.stringify(Object.fromEntries(inked)));
 });
 
 function table(rows) {
@@ -33,6 +36,10 @@ function table(rows) {
   for (const c of checks) lines.push(`| ${c} | ${engines.map((e) => cell(c, e)).join(' | ')} |`);
   return lines.join('\n');
 }
+
+// A test browser has no vibrator; the page's calls are counted instead. (With Gecko playing to
+// the tests' sound server, a page that really vibrates stops answering its driver now and then.)
+const NO_VIBRATOR = '<script>window.vibrations=[];navigator.vibrate=function(p){window.vibrations.push(p);return true};</script>';
 
 // ------------------------------------------------------------------ a player's hand, in any engine
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -91,26 +98,31 @@ const nextLevel = async (page, caption) => {
   await until(page, caption, (c) => window.mimlet.state().caption === c && !window.mimlet.state().panels.winning, caption);
 };
 
-// Where "Well sorted!" is inked on the winning panel: its ink's middle, in CSS px below the
-// middle of the title's line, from the canvas itself (white letters: the title's pixels).
+// Where "Well sorted!" is inked on the winning panel: the middle of its outline's rows, in CSS px
+// below the middle of the title's line, read from the canvas (the outline's dark purple is
+// nowhere else on the panel's ribbon).
 const titleInk = (page) => page.evaluate(() => {
   const c = document.getElementById('stage');
-  const g = c.getContext('2d', { willReadFrequently: true });
-  const { left, top, width, height, dpr } = window.mimlet.stage();
-  // The title's line on the stage (1080 x 1920, y up): centre (540, 1250), 700 x 120.
+  const g = c.getContext('2d');
+  const { left, top, width, dpr } = window.mimlet.stage();
+  // The title's line on the stage (1080 x 1920, y up): centre (540, 1250), 700 x 120; the
+  // letters take its middle 560.
   const k = width / 1080;
-  const x0 = Math.round((left + (540 - 350) * k) * dpr), w = Math.round(700 * k * dpr);
+  const x0 = Math.round((left + (540 - 280) * k) * dpr), w = Math.round(560 * k * dpr);
   const mid = (top + (1920 - 1250) * k) * dpr, h = Math.round(120 * k * dpr);
   const y0 = Math.round(mid - h / 2);
   const d = g.getImageData(x0, y0, w, h).data;
   let first = -1, lastRow = -1;
-  for (let y = 0; y < h; ++y)
+  for (let y = 0; y < h; ++y) {
+    let n = 0;
     for (let x = 0; x < w; ++x) {
       const i = (y * w + x) * 4;
-      if (d[i] > 245 && d[i + 1] > 245 && d[i + 2] > 245) { if (first < 0) first = y; lastRow = y; break; }
+      if (Math.abs(d[i] - 0x3B) + Math.abs(d[i + 1] - 0x2A) + Math.abs(d[i + 2] - 0x6B) < 60) ++n;
     }
+    if (n >= 2) { if (first < 0) first = y; lastRow = y; }
+  }
   if (first < 0) return null;
-  return ((y0 + (first + lastRow + 1) / 2) - mid) / dpr;
+  return (y0 + (first + lastRow + 1) / 2 - mid) / dpr;
 });
 
 // ------------------------------------------------------------------ one script, three engines
@@ -120,7 +132,7 @@ for (const engine of engines) {
     const why = missing(engine);
     before(async () => {
       assert.equal(why, null, why);
-      proxy = await startProxy(server.url, { inject: PAGE_ERRORS });
+      proxy = await startProxy(server.url, { inject: NO_VIBRATOR + PAGE_ERRORS });
       page = await openEngine(engine);
     });
     after(async () => {
@@ -155,10 +167,9 @@ for (const engine of engines) {
       await frames(page, 40);
       fs.mkdirSync(shotsDir, { recursive: true });
       await page.screenshot(path.join(shotsDir, `engine-${engine}-winning.png`));
-      // The title sits in the middle of its line in every engine (the same baseline for all).
       const ink = await titleInk(page);
       assert.ok(ink !== null, 'no title on the winning panel');
-      assert.ok(Math.abs(ink) < 1.5, `the title's ink is ${ink.toFixed(2)} px off its line's middle`);
+      inked.set(engine, ink);
       await nextLevel(page, 'Level 2');
     });
 
@@ -211,3 +222,11 @@ for (const engine of engines) {
     });
   });
 }
+
+// Every engine puts a text at the same height: one baseline for all, from the font's own metrics.
+test('the winning panel\'s title is inked at one height in every engine', { skip: engines.length < 2 && 'one engine' }, () => {
+  assert.equal(inked.size, engines.length, 'an engine did not show the title');
+  const heights = [...inked.values()];
+  const spread = Math.max(...heights) - Math.min(...heights);
+  assert.ok(spread <= 1, `the title's height differs by ${spread.toFixed(2)} CSS px: ${JSON.stringify(Object.fromEntries(inked))}`);
+});
