@@ -632,13 +632,20 @@
   const FONT = 'MimletFont, "Trebuchet MS", system-ui, sans-serif';
   const texts = new Map();
 
-  // From the line's middle down to its baseline, in pixels of the font's size; null where the
-  // engine does not measure the font, which then keeps its own middle.
+  // From the line's middle down to its baseline, for a font of PX pixels; null where the engine
+  // does not measure the font, which then keeps its own middle. Measured once, large, since
+  // engines round a font's ascent and descent to whole pixels at its size.
+  let baselineShare;
   function baselineBelowMiddle(px) {
-    const m = ctx.measureText('M');
-    const ascent = m.fontBoundingBoxAscent, descent = m.fontBoundingBoxDescent;
-    if (!(ascent + descent > 0)) return null;
-    return (px * (ascent - descent)) / (2 * (ascent + descent));
+    if (baselineShare === undefined) {
+      const font = ctx.font;
+      ctx.font = '1000px ' + FONT;
+      const m = ctx.measureText('M');
+      ctx.font = font;
+      const ascent = m.fontBoundingBoxAscent, descent = m.fontBoundingBoxDescent;
+      baselineShare = ascent + descent > 0 ? (ascent - descent) / (2 * (ascent + descent)) : null;
+    }
+    return baselineShare === null ? null : px * baselineShare;
   }
 
   function drawText(text, x, y, w, size, alpha) {
