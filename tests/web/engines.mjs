@@ -2,7 +2,13 @@
 //
 //   const page = await openEngine('webkit', { width: 450, height: 800 });
 //   await page.goto(url); await page.evaluate((i) => …, arg); await page.tap(x, y); await page.key('Escape');
-//   await page.screenshot(file); page.errors(); await page.close();
+//   await page.screenshot(file); await page.errors(); await page.close();
+//   await ready(page); await tapBox(page, 0); await until(page, 'a lift', () => window.mimlet.state().selected === 0);
+//
+// The helpers at the end (ready, state, frames, until, tapAt, tapBox, press, move) are a player's
+// hand on that interface, the same in every engine. Page functions given to `evaluate` and `until`
+// go to the page as source (WebKit's driver takes no closures): they may use their one argument,
+// nothing else of the test's.
 //
 // Chromium is Debian's chromium through playwright-core, headless; Gecko is Debian's firefox-esr
 // over WebDriver BiDi through puppeteer-core, headless; WebKit is WebKitGTK's MiniBrowser through
@@ -17,6 +23,7 @@
 // - MiniBrowser's window is at least 447 CSS px wide, at the display's pixel ratio of 1, and
 //   WebKitGTK delivers a touch as mouse pointer events: `tap` is a touch where the engine has
 //   one, else a click (`page.touch` says which).
+import assert from 'node:assert/strict';
 import { spawn, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import net from 'node:net';
@@ -238,4 +245,41 @@ export async function startSoundServer() {
       fs.rmSync(dir, { recursive: true, force: true });
     },
   };
+}
+
+// ------------------------------------------------------------------ a player's hand, in any engine
+export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// Until TEST (run in the page, with ARG) is true; a page that is between documents is waited for.
+export async function until(page, what, test, arg = null, timeout = 8000) {
+  const end = Date.now() + timeout;
+  let last = null;
+  for (;;) {
+    try { if (await page.evaluate(test, arg)) return; } catch (e) { last = e; }
+    if (Date.now() > end) throw new Error(`waited ${timeout} ms for ${what}${last ? ': ' + last.message : ''}`);
+    await sleep(40);
+  }
+}
+export const state = (page) => page.evaluate(() => window.mimlet.state());
+export const frames = (page, n = 2) => page.evaluate((n) => new Promise((done) => {
+  const step = () => (n-- <= 0 ? done(true) : requestAnimationFrame(step));
+  step();
+}), n);
+export const ready = (page) => until(page, 'the first frame', () => Boolean(window.mimlet && window.mimlet.ready), null, 30000);
+
+export async function tapAt(page, p, what) {
+  assert.ok(p, `no ${what} to tap`);
+  await page.tap(p.x, p.y);
+  await frames(page);
+}
+export const tapBox = async (page, i) => tapAt(page, await page.evaluate((i) => window.mimlet.boxPoint(i), i), `box ${i}`);
+export const press = async (page, handler) => tapAt(page, await page.evaluate((h) => window.mimlet.buttonPoint(h), handler), handler);
+
+// Lifts from I and drops on J, each tap waited for.
+export async function move(page, i, j) {
+  const moves = (await state(page)).moves;
+  await tapBox(page, i);
+  await until(page, `box ${i} lifted`, (i) => window.mimlet.state().selected === i, i);
+  await tapBox(page, j);
+  await until(page, `the drop on box ${j}`, (n) => { const s = window.mimlet.state(); return s.moves > n || s.selected === null; }, moves);
 }

@@ -3,7 +3,7 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { ENGINES, PAGE_ERRORS, missing, openEngine, startSoundServer } from './engines.mjs';
+import { ENGINES, PAGE_ERRORS, frames, missing, move, openEngine, press, ready, startSoundServer, state, tapBox, until } from './engines.mjs';
 import { startProxy } from './proxy.mjs';
 import { shotsDir, startServer } from './support.mjs';
 
@@ -40,43 +40,6 @@ function table(rows) {
 // A test browser has no vibrator; the page's calls are counted instead. (With Gecko playing to
 // the tests' sound server, a page that really vibrates stops answering its driver now and then.)
 const NO_VIBRATOR = '<script>window.vibrations=[];navigator.vibrate=function(p){window.vibrations.push(p);return true};</script>';
-
-// ------------------------------------------------------------------ a player's hand, in any engine
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
-// Until TEST (run in the page, with ARG) is true; a page that is between documents is waited for.
-async function until(page, what, test, arg = null, timeout = 8000) {
-  const end = Date.now() + timeout;
-  let last = null;
-  for (;;) {
-    try { if (await page.evaluate(test, arg)) return; } catch (e) { last = e; }
-    if (Date.now() > end) throw new Error(`waited ${timeout} ms for ${what}${last ? ': ' + last.message : ''}`);
-    await sleep(40);
-  }
-}
-const state = (page) => page.evaluate(() => window.mimlet.state());
-const frames = (page, n = 2) => page.evaluate((n) => new Promise((done) => {
-  const step = () => (n-- <= 0 ? done(true) : requestAnimationFrame(step));
-  step();
-}), n);
-const ready = (page) => until(page, 'the first frame', () => Boolean(window.mimlet && window.mimlet.ready), null, 30000);
-
-async function tapAt(page, p, what) {
-  assert.ok(p, `no ${what} to tap`);
-  await page.tap(p.x, p.y);
-  await frames(page);
-}
-const tapBox = async (page, i) => tapAt(page, await page.evaluate((i) => window.mimlet.boxPoint(i), i), `box ${i}`);
-const press = async (page, handler) => tapAt(page, await page.evaluate((h) => window.mimlet.buttonPoint(h), handler), handler);
-
-// Lifts from I and drops on J, each tap waited for.
-async function move(page, i, j) {
-  const moves = (await state(page)).moves;
-  await tapBox(page, i);
-  await until(page, `box ${i} lifted`, (i) => window.mimlet.state().selected === i, i);
-  await tapBox(page, j);
-  await until(page, `the drop on box ${j}`, (n) => { const s = window.mimlet.state(); return s.moves > n || s.selected === null; }, moves);
-}
 
 // Wins the level on the board by following the hint: its button, then its two boxes.
 async function winByHints(page) {
