@@ -59,7 +59,9 @@ export async function startProxy(upstream, { inject = null } = {}) {
       up.on('end', () => {
         const page = Buffer.concat(chunks).toString('utf8').replace(/<head>/i, (h) => h + inject);
         const body = Buffer.from(page, 'utf8');
-        res.writeHead(up.statusCode, { ...up.headers, 'content-length': body.length });
+        const sent = { ...up.headers, 'content-length': body.length };
+        delete sent['transfer-encoding'];
+        res.writeHead(up.statusCode, sent);
         res.end(body);
       });
     });
