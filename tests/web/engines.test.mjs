@@ -37,9 +37,10 @@ function table(rows) {
   return lines.join('\n');
 }
 
-// A test browser has no vibrator; the page's calls are counted instead. (With Gecko playing to
-// the tests' sound server, a page that really vibrates stops answering its driver now and then.)
-const NO_VIBRATOR = '<script>window.vibrations=[];navigator.vibrate=function(p){window.vibrations.push(p);return true};</script>';
+// Gecko playing to a PulseAudio sink now and then stops answering for good (its driver's calls
+// time out) soon after its audio context runs, while the page's debug view reads the context's
+// outputLatency; never in 29 loads that did not read it. The game itself never reads it.
+const NO_OUTPUT_LATENCY = '<script>if(window.AudioContext)Object.defineProperty(AudioContext.prototype,"outputLatency",{get:function(){return 0}});</script>';
 
 // Wins the level on the board by following the hint: its button, then its two boxes.
 async function winByHints(page) {
@@ -95,7 +96,7 @@ for (const engine of engines) {
     const why = missing(engine);
     before(async () => {
       assert.equal(why, null, why);
-      proxy = await startProxy(server.url, { inject: NO_VIBRATOR + PAGE_ERRORS });
+      proxy = await startProxy(server.url, { inject: PAGE_ERRORS + (engine === 'gecko' ? NO_OUTPUT_LATENCY : '') });
       page = await openEngine(engine);
     });
     after(async () => {
