@@ -559,35 +559,56 @@
 
   // ---------------------------------------------------------------- texts
   // White letters with a dark outline read on the sky and on the cards alike. A text wider than
-  // its box wraps at spaces; lines are laid out once per layout.
+  // its box wraps at spaces; lines are laid out once per layout. A line's middle is that of the
+  // em box, the font's ascent and descent scaled to add up to the em (as the desktop's painter
+  // places it): set on the alphabetic baseline from the font's measured ascent and descent,
+  // since engines disagree on the 'middle' baseline (WebKit takes the unscaled ascent and
+  // descent, and sets this font 0.075 em lower than the others).
   const FONT = 'MimletFont, "Trebuchet MS", system-ui, sans-serif';
   const texts = new Map();
+
+  // From the line's middle down to its baseline, for a font of PX pixels; null where the engine
+  // does not measure the font, which then keeps its own middle. Measured once, large, since
+  // engines round a font's ascent and descent to whole pixels at its size.
+  let baselineShare;
+  function baselineBelowMiddle(px) {
+    if (baselineShare === undefined) {
+      const font = ctx.font;
+      ctx.font = '1000px ' + FONT;
+      const m = ctx.measureText('M');
+      ctx.font = font;
+      const ascent = m.fontBoundingBoxAscent, descent = m.fontBoundingBoxDescent;
+      baselineShare = ascent + descent > 0 ? (ascent - descent) / (2 * (ascent + descent)) : null;
+    }
+    return baselineShare === null ? null : px * baselineShare;
+  }
 
   function drawText(text, x, y, w, size, alpha) {
     const px = Math.max(1, Math.round(size * view.scale * view.dpr));
     const maxW = w * view.scale * view.dpr;
     ctx.font = px + 'px ' + FONT;
     const key = text + '|' + px + '|' + Math.round(maxW);
-    let lines = texts.get(key);
-    if (!lines) {
-      lines = [];
+    let laid = texts.get(key);
+    if (!laid) {
+      const lines = [];
       let line = '';
       for (const word of text.split(' ')) {
         const next = line ? line + ' ' + word : word;
         if (line && ctx.measureText(next).width > maxW) { lines.push(line); line = word; } else line = next;
       }
       lines.push(line);
-      texts.set(key, lines);
+      texts.set(key, laid = { lines, below: baselineBelowMiddle(px) });
     }
+    const { lines, below } = laid;
     ctx.globalAlpha = alpha;
     ctx.textAlign = 'center';
-    ctx.textBaseline = 'middle';
+    ctx.textBaseline = below === null ? 'middle' : 'alphabetic';
     ctx.lineJoin = 'round';
     ctx.lineWidth = Math.max(2, px * 0.2);
     ctx.strokeStyle = '#3B2A6B';
     ctx.fillStyle = '#FFFFFF';
     const lh = px * 1.15, cx = devX(x);
-    let cy = devY(y) - ((lines.length - 1) * lh) / 2;
+    let cy = devY(y) - ((lines.length - 1) * lh) / 2 + (below || 0);
     for (const line of lines) {
       ctx.strokeText(line, cx, cy);
       ctx.fillText(line, cx, cy);
