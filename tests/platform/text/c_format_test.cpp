@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -21,15 +21,24 @@ struct Written {
 
 using Formatter = int (*)(char*, std::size_t, const char*, std::va_list);
 
+// The largest buffer a case asks for.
+constexpr std::size_t kMostSize = 1200;
+
 // A formatter into a buffer of `size`, which is filled with '#' first, so that a write past the
-// NUL shows.
+// NUL shows. The buffer is a fixed one with the size checked against it, so that an optimizer
+// that follows `size` into the C library's formatter sees a bound that fits.
 Written Into(Formatter formatter, std::size_t size, const char* format, ...) {
-    std::vector<char> buffer(size + 4, '#');
+    std::array<char, kMostSize + 4> buffer;
+    if (size > kMostSize) {
+        ADD_FAILURE() << "buffer of " << size << " asked for; the most is " << kMostSize;
+        return {-2, {}};
+    }
+    buffer.fill('#');
     std::va_list args;
     va_start(args, format);
     const int n = formatter(buffer.data(), size, format, args);
     va_end(args);
-    return {n, std::string(buffer.data(), buffer.size())};
+    return {n, std::string(buffer.data(), size + 4)};
 }
 
 template <class... A>
@@ -44,7 +53,7 @@ Written Theirs(std::size_t size, const char* format, A... args) {
 // Every case at every buffer size from 0 to past its length.
 #define EXPECT_LIKE_LIBC(format, ...)                                                           \
     do {                                                                                        \
-        const Written whole = Theirs(256, format, __VA_ARGS__);                                 \
+        const Written whole = Theirs(kMostSize, format, __VA_ARGS__);                                 \
         for (std::size_t size = 0; size <= static_cast<std::size_t>(whole.count) + 1; ++size) { \
             const Written ours = Ours(size, format, __VA_ARGS__);                               \
             const Written theirs = Theirs(size, format, __VA_ARGS__);                           \
