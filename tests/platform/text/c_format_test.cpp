@@ -1,5 +1,6 @@
 // The C formatter against the host C library's vsnprintf: the same text and the same count, at
-// every buffer size; and what it refuses, it refuses without writing past what it knows.
+// every buffer size; and what it refuses, it refuses without writing past what it knows. In the
+// web build's test program the host's is Emscripten's C library, not the engine's stand-in.
 #include "platform/text/c_format.hpp"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,12 @@
 #include <climits>
 #include <cstdarg>
 #include <cstdint>
+#include <cfloat>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <limits>
+#include <random>
 #include <string>
 
 namespace {
@@ -102,9 +108,69 @@ TEST(CFormat, ANullStringIsWrittenAsNull) {
     EXPECT_EQ(w.text.substr(0, 6), "(null)");
 }
 
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
+
+TEST(CFormat, FloatingNumbersAsTheCLibraryWritesThem) {
+    EXPECT_LIKE_LIBC("%f|%e|%g|%F|%E|%G", 1234.5, 1234.5, 1234.5, 1234.5, 1234.5, 1234.5);
+    // Exact halves go to the even neighbour; what only looks like a half is rounded by its
+    // exact binary value (0.15 is a little under, 0.35 a little over).
+    EXPECT_LIKE_LIBC("%.0f %.0f %.0f %.0f %.0f %.2f %.2f %.1f %.1f", 0.5, 1.5, 2.5, 3.5, -0.5, 0.125,
+                     0.375, 0.15, 0.35);
+    EXPECT_LIKE_LIBC("%.0e %.0e %.2e %.3g %.1g", 2.5, 35.0, 1.125e-7, 1.0625, 0.95);
+    EXPECT_LIKE_LIBC("%f %e %g %.0e %#.0e %#.0f %#g %+f % e", 0.0, -0.0, 0.0, 0.0, 0.0, -0.0, 0.0,
+                     0.0, -0.0);
+    EXPECT_LIKE_LIBC("[%f][%F][%e][%E][%g][%G][%f][%+F][%05f][%-6e]", kInf, kInf, -kInf, -kInf, kNan,
+                     kNan, -kNan, kNan, kInf, -kInf);
+    EXPECT_LIKE_LIBC("[%10.3f][%-10.3f][%010.3f][%+.2e][% g][%+010g][%-+10g][%010f][%#010.0f]",
+                     3.14159, -3.14159, -3.14159, 31415.9, 2.0, -2.5, 2.5, -1e-7, 9.5);
+    // %g: fixed from 10^-4 up to below 10^precision, counted after rounding; trailing zeros go
+    // unless #.
+    EXPECT_LIKE_LIBC("%g %g %g %g %g %g %g %g", 100000.0, 999999.5, 1e6, 1e-4, 9.99995e-5, 1e-5,
+                     123456789.0, 0.0001234567);
+    EXPECT_LIKE_LIBC("%.0g %.1g %#.3g %#g %.10g %#.0g %.20g %G", 123.0, 0.95, 1.0, 100.0, 1.0 / 3,
+                     5.0, 0.1, 1e-10);
+    EXPECT_LIKE_LIBC("%.*f|%*.*e|%lf|%le|%.*g", 3, 2.0 / 3, 12, 4, -1e-300, 1.5, 1.5, -1, 2.0 / 3);
+    EXPECT_LIKE_LIBC("%g %e %.17g %.17g", DBL_MAX, DBL_MIN, 5e-324, 2.2250738585072009e-308);
+}
+
+TEST(CFormat, FloatingDigitsAreExactToTheLast) {
+    // The longest expansions there are: the largest double's 309 digits, and the 1074 places of
+    // the smallest subnormal.
+    EXPECT_LIKE_LIBC("%f", DBL_MAX);
+    EXPECT_LIKE_LIBC("%.1074f", 5e-324);
+    EXPECT_LIKE_LIBC("%.1100e", 0x1.fffffffffffffp-1022);
+    EXPECT_LIKE_LIBC("%.800g", 0x1.fffffffffffffp-1);
+    EXPECT_LIKE_LIBC("%.60f|%.40e|%.2000g", 0.1, 1e23, 0.1);
+}
+
+// Random bit patterns (every kind of double, subnormals and all) and random decimals with few
+// digits (where the halves are), at random precisions, in every conversion.
+TEST(CFormat, RandomFloatingNumbersAsTheCLibraryWritesThem) {
+    std::mt19937_64 random(2024);
+    const char* const kFormats[] = {"%.*f", "%.*e", "%.*g", "%#.*g", "%.*E", "%+.*F", "%#.*e"};
+    for (int i = 0; i < 20000; ++i) {
+        double value = 0;
+        if (i % 2 == 0) {
+            const std::uint64_t bits = random();
+            std::memcpy(&value, &bits, sizeof value);
+        } else {
+            const double digits = static_cast<double>(random() % 100000);
+            value = digits * std::pow(10.0, static_cast<int>(random() % 30) - 20);
+        }
+        const int precision = static_cast<int>(random() % 24) - 1;  // -1: as if none were given
+        const char* format = kFormats[random() % std::size(kFormats)];
+        const Written ours = Ours(512, format, precision, value);
+        const Written theirs = Theirs(512, format, precision, value);
+        ASSERT_EQ(ours.text, theirs.text) << format << " precision " << precision << " value "
+                                          << Theirs(64, "%a", value).text;
+        ASSERT_EQ(ours.count, theirs.count);
+    }
+}
+
 TEST(CFormat, ConversionsItDoesNotKnowAreRefused) {
-    for (const char* format : {"ab%f", "ab%e", "ab%g", "ab%a", "ab%Lf", "ab%p", "ab%n", "ab%lc",
-                               "ab%ls", "ab%q", "ab%", "ab%5"}) {
+    for (const char* format : {"ab%a", "ab%A", "ab%Lf", "ab%hf", "ab%p", "ab%n", "ab%lc", "ab%ls",
+                               "ab%q", "ab%", "ab%5"}) {
         errno = 0;
         const Written w = Ours(16, format, 1.5);
         EXPECT_EQ(w.count, -1) << format;
@@ -125,6 +191,14 @@ TEST(CFormat, TooLongATextIsRefusedWithoutWritingIt) {
     EXPECT_EQ(errno, EOVERFLOW);
     w = Ours(8, "%*d", INT_MAX, 1);
     EXPECT_EQ(w.count, INT_MAX);
+    errno = 0;
+    w = Ours(8, "%.*f", INT_MAX, 1.0);
+    EXPECT_EQ(w.count, -1);
+    EXPECT_EQ(errno, EOVERFLOW);
+    EXPECT_EQ(w.text, std::string("1.00000\0####", 12));
+    // A precision past what can be written is fine where %g trims the zeros it would give.
+    w = Ours(64, "%.99999999999999999999g", 0.5);
+    EXPECT_EQ(w.count, 3);
 }
 
 }  // namespace
