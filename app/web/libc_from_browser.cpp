@@ -6,6 +6,7 @@
 // tables'). These round the same, correctly, in 64-bit arithmetic, with the browser's own
 // decimal reader for the estimate.
 #include <emscripten.h>
+#include <locale.h>
 
 #include <cstdarg>
 #include <cstddef>
@@ -31,12 +32,23 @@ extern "C" float strtof(const char* text, char** end) {
     return platform::ReadCFloat(text, end, BrowserDecimal);
 }
 
-// The C library defines its three readers together: it is all of them or none, since one of its
-// own would bring the other two in as duplicates. Nothing in the game reads a long double
+// The C library defines its three readers together, with their locale forms: it is all of them
+// or none, since one of its own would bring the others in as duplicates. Nothing in the game reads a long double
 // (libc++'s std::stold names this, and the link drops it unused); should anything come to, it
 // gets a double's precision and range.
 extern "C" long double strtold(const char* text, char** end) {
     return platform::ReadCDouble(text, end, BrowserDecimal);
+}
+// And their locale forms (libc++'s streams read through them), defined beside them in the same
+// file of the C library: numbers read the same in every locale it has.
+extern "C" float strtof_l(const char* text, char** end, locale_t) {
+    return strtof(text, end);
+}
+extern "C" double strtod_l(const char* text, char** end, locale_t) {
+    return strtod(text, end);
+}
+extern "C" long double strtold_l(const char* text, char** end, locale_t) {
+    return strtold(text, end);
 }
 
 // The sine, for two effects' swings (the refusal shake and the hint's pulse), where the

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 namespace platform {
 namespace {
@@ -87,7 +88,8 @@ std::uintmax_t UnsignedArg(Length length, std::va_list& args) {
         case Length::Size:
             return va_arg(args, std::size_t);
         case Length::Difference:
-            return static_cast<std::uintmax_t>(va_arg(args, std::ptrdiff_t));
+            // The unsigned type of ptrdiff_t's width, as C reads it for %tu.
+            return static_cast<std::make_unsigned_t<std::ptrdiff_t>>(va_arg(args, std::ptrdiff_t));
         case Length::None:
             break;
     }
@@ -107,7 +109,8 @@ std::intmax_t SignedArg(Length length, std::va_list& args) {
         case Length::Max:
             return va_arg(args, std::intmax_t);
         case Length::Size:
-            return static_cast<std::intmax_t>(va_arg(args, std::size_t));
+            // The signed type of size_t's width, as C reads it for %zd.
+            return static_cast<std::make_signed_t<std::size_t>>(va_arg(args, std::size_t));
         case Length::Difference:
             return va_arg(args, std::ptrdiff_t);
         case Length::None:
@@ -385,14 +388,16 @@ void Floating(Sink& sink, Directive directive, char conversion, std::va_list& ar
         prefix[prefixLength++] = '+';
     else if (directive.space)
         prefix[prefixLength++] = ' ';
-    Pieces body;
+    // The body points into these, so they live until it is written.
+    const bool finite = !std::isnan(value) && !std::isinf(value);
+    ExactDecimal d(finite ? std::fabs(value) : 0.0);
     char exponentText[8];
+    Pieces body;
     const std::size_t precision = directive.precise ? directive.precision : 6;
-    if (std::isnan(value) || std::isinf(value)) {
+    if (!finite) {
         body.Text(std::isnan(value) ? (upper ? "NAN" : "nan") : (upper ? "INF" : "inf"), 3);
         directive.zero = false;
     } else {
-        ExactDecimal d(std::fabs(value));
         const char kind = static_cast<char>(conversion | 0x20);
         if (kind == 'f') {
             Fixed(body, d, precision, directive.alternate, false);

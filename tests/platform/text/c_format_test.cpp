@@ -73,8 +73,9 @@ TEST(CFormat, WholeNumbersAsTheCLibraryWritesThem) {
     EXPECT_LIKE_LIBC("%d %d", INT_MIN, INT_MAX);
     EXPECT_LIKE_LIBC("%ld %lld %lu %llu", LONG_MIN, LLONG_MIN, ULONG_MAX, ULLONG_MAX);
     EXPECT_LIKE_LIBC("%hhd %hhu %hd %hu", 300, 300, 70000, 70000);
-    EXPECT_LIKE_LIBC("%jd %zu %td %zd", INTMAX_MIN, SIZE_MAX, PTRDIFF_MIN,
-                     static_cast<std::ptrdiff_t>(-3));
+    EXPECT_LIKE_LIBC("%jd %zu %td %zd %tu %tx", INTMAX_MIN, SIZE_MAX, PTRDIFF_MIN,
+                     static_cast<std::ptrdiff_t>(-3), static_cast<std::ptrdiff_t>(-1),
+                     static_cast<std::ptrdiff_t>(-2));
     EXPECT_LIKE_LIBC("%x %X %o %#x %#X %#o %#o", 0xbeefu, 0xbeefu, 8u, 0xbeefu, 0xbeefu, 8u, 0u);
     EXPECT_LIKE_LIBC("%#x|%#.0x|%#.0o|%.0d|%.0u|%5.0d|", 0u, 0u, 0u, 0, 0u, 0);
     EXPECT_LIKE_LIBC("%+d %+d % d % d %+ d", 5, -5, 5, -5, 5);
@@ -90,7 +91,9 @@ TEST(CFormat, CharactersStringsAndPercents) {
     EXPECT_LIKE_LIBC("%c%c%c|%3c|%-3c|", 'a', 0xe9, '0', 'b', 'c');
     EXPECT_LIKE_LIBC("%s|%10s|%-10s|%.3s|%10.3s|%.0s|%.*s|", "mimlet", "mimlet", "mimlet", "mimlet",
                      "mimlet", "x", 2, "mimlet");
-    EXPECT_LIKE_LIBC("unspecified %s error %d, %% done %5%", "generic", 22);
+    EXPECT_LIKE_LIBC("unspecified %s error %d, %% done", "generic", 22);
+    // A width on %% is undefined in C: glibc writes the %, musl refuses; ours writes it.
+    EXPECT_EQ(Ours(16, "%5%|").text.substr(0, 3), std::string("%|\0", 3));
     EXPECT_LIKE_LIBC("%s", "");
     EXPECT_LIKE_LIBC("no conversions at all%s", "");
 }
