@@ -73,7 +73,9 @@ private:
 
             Iterator() = default;
             Iterator(Base at, const ReplacedView* view) : at_(std::move(at)), view_(view) {}
-            value_type operator*() const { return *at_ == view_->oldValue_ ? view_->newValue_ : *at_; }
+            value_type operator*() const {
+                return *at_ == view_->oldValue_ ? view_->newValue_ : *at_;
+            }
             Iterator& operator++() {
                 ++at_;
                 return *this;

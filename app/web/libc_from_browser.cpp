@@ -33,9 +33,9 @@ extern "C" float strtof(const char* text, char** end) {
 }
 
 // The C library defines its three readers together, with their locale forms: it is all of them
-// or none, since one of its own would bring the others in as duplicates. Nothing in the game reads a long double
-// (libc++'s std::stold names this, and the link drops it unused); should anything come to, it
-// gets a double's precision and range.
+// or none, since one of its own would bring the others in as duplicates. Nothing in the game reads
+// a long double (libc++'s std::stold names this, and the link drops it unused); should anything
+// come to, it gets a double's precision and range.
 extern "C" long double strtold(const char* text, char** end) {
     return platform::ReadCDouble(text, end, BrowserDecimal);
 }

@@ -173,7 +173,6 @@ void Integer(Sink& sink, Directive directive, char conversion, Length length, st
     Field(sink, directive, prefix, prefixLength, zeros, body + at, bodyLength);
 }
 
-
 // ---- Floating point: written from the exact decimal value of the double, then rounded half to
 // even on those digits, as the C library does in its default rounding mode.
 
@@ -184,7 +183,8 @@ public:
     static constexpr std::uint32_t kBase = 1000000000;
 
     explicit BigDecimal(std::uint64_t value) {
-        for (; value != 0; value /= kBase) limb_[size_++] = static_cast<std::uint32_t>(value % kBase);
+        for (; value != 0; value /= kBase)
+            limb_[size_++] = static_cast<std::uint32_t>(value % kBase);
     }
     void Multiply(std::uint32_t factor) {
         std::uint64_t carry = 0;
@@ -193,7 +193,8 @@ public:
             limb_[i] = static_cast<std::uint32_t>(x % kBase);
             carry = x / kBase;
         }
-        for (; carry != 0; carry /= kBase) limb_[size_++] = static_cast<std::uint32_t>(carry % kBase);
+        for (; carry != 0; carry /= kBase)
+            limb_[size_++] = static_cast<std::uint32_t>(carry % kBase);
     }
     // Writes exactly `width` digits ending at out + width, zeros first; the number fits in them.
     void Write(char* out, int width) const {
@@ -240,16 +241,21 @@ struct ExactDecimal {
         // The whole part: mantissa x 2^exponent, or mantissa's bits above the point.
         const int fractionBits = exponent < 0 ? -exponent : 0;
         BigDecimal whole(fractionBits >= 64 ? 0 : mantissa >> fractionBits);
-        for (int left = exponent; left > 0; left -= 29) whole.Multiply(std::uint32_t{1} << std::min(left, 29));
+        for (int left = exponent; left > 0; left -= 29)
+            whole.Multiply(std::uint32_t{1} << std::min(left, 29));
         length = whole.Length();
         whole.Write(digit, length);
         point = length;
         // The fraction r / 2^k has exactly k decimal digits: those of r x 5^k.
         if (fractionBits > 0) {
-            static constexpr std::uint32_t kFives[] = {1, 5, 25, 125, 625, 3125, 15625, 78125, 390625,
-                                                       1953125, 9765625, 48828125, 244140625, 1220703125};
-            BigDecimal fraction(fractionBits >= 64 ? mantissa : mantissa & ((std::uint64_t{1} << fractionBits) - 1));
-            for (int left = fractionBits; left > 0; left -= 13) fraction.Multiply(kFives[std::min(left, 13)]);
+            static constexpr std::uint32_t kFives[] = {
+                1,     5,      25,      125,     625,      3125,      15625,
+                78125, 390625, 1953125, 9765625, 48828125, 244140625, 1220703125};
+            BigDecimal fraction(fractionBits >= 64
+                                    ? mantissa
+                                    : mantissa & ((std::uint64_t{1} << fractionBits) - 1));
+            for (int left = fractionBits; left > 0; left -= 13)
+                fraction.Multiply(kFives[std::min(left, 13)]);
             fraction.Write(digit + length, fractionBits);
             length += fractionBits;
         }
@@ -318,7 +324,8 @@ private:
     void Add(Piece piece) {
         if (piece.n == 0) return;
         piece_[count_++] = piece;
-        length_ = piece.n < Sink::kLimit - std::min(length_, Sink::kLimit) ? length_ + piece.n : Sink::kLimit;
+        length_ = piece.n < Sink::kLimit - std::min(length_, Sink::kLimit) ? length_ + piece.n
+                                                                           : Sink::kLimit;
     }
 
     Piece piece_[8];
@@ -344,20 +351,24 @@ void Fixed(Pieces& body, ExactDecimal& d, std::size_t precision, bool alternate,
         body.Repeat('0', static_cast<std::size_t>(d.point - shown));
     }
     std::size_t fraction = precision;
-    if (trim) fraction = std::min(fraction, static_cast<std::size_t>(d.length > 0 && d.length > d.point ? d.length - d.point : 0));
+    if (trim)
+        fraction = std::min(
+            fraction,
+            static_cast<std::size_t>(d.length > 0 && d.length > d.point ? d.length - d.point : 0));
     if (fraction > 0 || alternate) body.Repeat('.', 1);
     const std::size_t leading =
         d.length > 0 && d.point < 0 ? std::min(static_cast<std::size_t>(-d.point), fraction) : 0;
     body.Repeat('0', leading);
     const int start = std::max(d.point, 0);
-    const std::size_t n = std::min(static_cast<std::size_t>(d.length > start ? d.length - start : 0), fraction - leading);
+    const std::size_t n = std::min(
+        static_cast<std::size_t>(d.length > start ? d.length - start : 0), fraction - leading);
     body.Text(d.digit + start, n);
     body.Repeat('0', fraction - leading - n);
 }
 
 // %e: one digit, `precision` after the point, and the exponent into `exponentText` (8 bytes).
-void Scientific(Pieces& body, ExactDecimal& d, std::size_t precision, bool alternate, bool trim, bool upper,
-                char* exponentText) {
+void Scientific(Pieces& body, ExactDecimal& d, std::size_t precision, bool alternate, bool trim,
+                bool upper, char* exponentText) {
     d.RoundTo(Clamped(precision) + 1);
     body.Repeat(d.length == 0 ? '0' : d.digit[0], 1);
     const std::size_t after = static_cast<std::size_t>(d.length > 1 ? d.length - 1 : 0);
@@ -410,11 +421,14 @@ void Floating(Sink& sink, Directive directive, char conversion, std::va_list& ar
             probe.RoundTo(Clamped(significant));
             const int exponent = probe.length == 0 ? 0 : probe.point - 1;
             const bool trim = !directive.alternate;
-            if (exponent >= -4 && (exponent < 0 || static_cast<std::size_t>(exponent) < significant)) {
-                const std::size_t places = significant - 1 > SIZE_MAX - 4 ? SIZE_MAX : significant - 1 - exponent;
+            if (exponent >= -4 &&
+                (exponent < 0 || static_cast<std::size_t>(exponent) < significant)) {
+                const std::size_t places =
+                    significant - 1 > SIZE_MAX - 4 ? SIZE_MAX : significant - 1 - exponent;
                 Fixed(body, d, places, directive.alternate, trim);
             } else {
-                Scientific(body, d, significant - 1, directive.alternate, trim, upper, exponentText);
+                Scientific(body, d, significant - 1, directive.alternate, trim, upper,
+                           exponentText);
             }
         }
     }

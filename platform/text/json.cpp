@@ -15,13 +15,16 @@ namespace {
 // first part in the browser, 1.4 KB of gzip), and the engine never passes one.
 class TreeBuilder {
 public:
-    TreeBuilder(Json& root, bool allowExceptions) : root_(root), allowExceptions_(allowExceptions) {}
+    TreeBuilder(Json& root, bool allowExceptions)
+        : root_(root), allowExceptions_(allowExceptions) {}
 
     bool null() { return Put(Json(nullptr)); }
     bool boolean(bool value) { return Put(Json(value)); }
     bool number_integer(Json::number_integer_t value) { return Put(Json(value)); }
     bool number_unsigned(Json::number_unsigned_t value) { return Put(Json(value)); }
-    bool number_float(Json::number_float_t value, const Json::string_t&) { return Put(Json(value)); }
+    bool number_float(Json::number_float_t value, const Json::string_t&) {
+        return Put(Json(value));
+    }
     bool string(Json::string_t& value) { return Put(Json(std::move(value))); }
     bool binary(Json::binary_t& value) { return Put(Json(std::move(value))); }
     bool start_object(std::size_t) { return Put(Json(Json::value_t::object)) && Open(); }

@@ -45,10 +45,12 @@ from_chars_result FromChars(const char* first, const char* last, F& value, Parse
 }  // namespace mimlet_compat
 
 inline from_chars_result from_chars(const char* first, const char* last, float& value) {
-    return mimlet_compat::FromChars(first, last, value, [](const char* s, char** e) { return strtof(s, e); });
+    return mimlet_compat::FromChars(first, last, value,
+                                    [](const char* s, char** e) { return strtof(s, e); });
 }
 inline from_chars_result from_chars(const char* first, const char* last, double& value) {
-    return mimlet_compat::FromChars(first, last, value, [](const char* s, char** e) { return strtod(s, e); });
+    return mimlet_compat::FromChars(first, last, value,
+                                    [](const char* s, char** e) { return strtod(s, e); });
 }
 
 _LIBCPP_END_NAMESPACE_STD
@@ -74,7 +76,8 @@ inline to_chars_result Copy(char* first, char* last, const char* text, int n) {
     return {first + n, errc{}};
 }
 
-inline to_chars_result Printed(char* first, char* last, const char* pattern, int precision, double value) {
+inline to_chars_result Printed(char* first, char* last, const char* pattern, int precision,
+                               double value) {
     char buffer[1100];
     const int n = snprintf(buffer, sizeof buffer, pattern, precision, value);
     if (n >= static_cast<int>(sizeof buffer)) {
@@ -87,7 +90,8 @@ inline to_chars_result Printed(char* first, char* last, const char* pattern, int
 }
 
 inline const char* Pattern(chars_format fmt) {
-    if (fmt == chars_format::hex) Unsupported("to_chars: chars_format::hex is not supported in this build\n");
+    if (fmt == chars_format::hex)
+        Unsupported("to_chars: chars_format::hex is not supported in this build\n");
     return fmt == chars_format::scientific ? "%.*e" : fmt == chars_format::fixed ? "%.*f" : "%.*g";
 }
 
@@ -110,7 +114,8 @@ to_chars_result Shortest(char* first, char* last, F value, const chars_format* f
     int digits = 1;
     for (; digits < 17; ++digits) {
         snprintf(e, sizeof e, "%.*e", digits - 1, static_cast<double>(value));
-        const F back = is_same_v<F, float> ? static_cast<F>(strtof(e, nullptr)) : static_cast<F>(strtod(e, nullptr));
+        const F back = is_same_v<F, float> ? static_cast<F>(strtof(e, nullptr))
+                                           : static_cast<F>(strtod(e, nullptr));
         if (back == value) break;
     }
     n = snprintf(e, sizeof e, "%.*e", digits - 1, static_cast<double>(value));
@@ -118,7 +123,8 @@ to_chars_result Shortest(char* first, char* last, F value, const chars_format* f
     while (*mark != 'e') ++mark;
     const int exponent = atoi(mark + 1);
     if (scientific) return Copy(first, last, e, n);
-    const bool fixed = fmt == nullptr || *fmt == chars_format::fixed || (exponent >= -4 && exponent < 6);
+    const bool fixed =
+        fmt == nullptr || *fmt == chars_format::fixed || (exponent >= -4 && exponent < 6);
     if (!fixed) return Copy(first, last, e, n);
     // Fixed: a whole number is written exactly; otherwise the same digits, the point moved.
     char f[360];
@@ -147,10 +153,12 @@ to_chars_result Shortest(char* first, char* last, F value, const chars_format* f
 }
 }  // namespace mimlet_compat
 
-inline to_chars_result to_chars(char* first, char* last, double value, chars_format fmt, int precision) {
+inline to_chars_result to_chars(char* first, char* last, double value, chars_format fmt,
+                                int precision) {
     return mimlet_compat::Printed(first, last, mimlet_compat::Pattern(fmt), precision, value);
 }
-inline to_chars_result to_chars(char* first, char* last, float value, chars_format fmt, int precision) {
+inline to_chars_result to_chars(char* first, char* last, float value, chars_format fmt,
+                                int precision) {
     return mimlet_compat::Printed(first, last, mimlet_compat::Pattern(fmt), precision, value);
 }
 inline to_chars_result to_chars(char* first, char* last, double value, chars_format fmt) {

@@ -7,11 +7,11 @@
 
 #include <array>
 #include <cerrno>
+#include <cfloat>
 #include <climits>
+#include <cmath>
 #include <cstdarg>
 #include <cstdint>
-#include <cfloat>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -59,7 +59,7 @@ Written Theirs(std::size_t size, const char* format, A... args) {
 // Every case at every buffer size from 0 to past its length.
 #define EXPECT_LIKE_LIBC(format, ...)                                                           \
     do {                                                                                        \
-        const Written whole = Theirs(kMostSize, format, __VA_ARGS__);                                 \
+        const Written whole = Theirs(kMostSize, format, __VA_ARGS__);                           \
         for (std::size_t size = 0; size <= static_cast<std::size_t>(whole.count) + 1; ++size) { \
             const Written ours = Ours(size, format, __VA_ARGS__);                               \
             const Written theirs = Theirs(size, format, __VA_ARGS__);                           \
@@ -118,13 +118,13 @@ TEST(CFormat, FloatingNumbersAsTheCLibraryWritesThem) {
     EXPECT_LIKE_LIBC("%f|%e|%g|%F|%E|%G", 1234.5, 1234.5, 1234.5, 1234.5, 1234.5, 1234.5);
     // Exact halves go to the even neighbour; what only looks like a half is rounded by its
     // exact binary value (0.15 is a little under, 0.35 a little over).
-    EXPECT_LIKE_LIBC("%.0f %.0f %.0f %.0f %.0f %.2f %.2f %.1f %.1f", 0.5, 1.5, 2.5, 3.5, -0.5, 0.125,
-                     0.375, 0.15, 0.35);
+    EXPECT_LIKE_LIBC("%.0f %.0f %.0f %.0f %.0f %.2f %.2f %.1f %.1f", 0.5, 1.5, 2.5, 3.5, -0.5,
+                     0.125, 0.375, 0.15, 0.35);
     EXPECT_LIKE_LIBC("%.0e %.0e %.2e %.3g %.1g", 2.5, 35.0, 1.125e-7, 1.0625, 0.95);
     EXPECT_LIKE_LIBC("%f %e %g %.0e %#.0e %#.0f %#g %+f % e", 0.0, -0.0, 0.0, 0.0, 0.0, -0.0, 0.0,
                      0.0, -0.0);
-    EXPECT_LIKE_LIBC("[%f][%F][%e][%E][%g][%G][%f][%+F][%05f][%-6e]", kInf, kInf, -kInf, -kInf, kNan,
-                     kNan, -kNan, kNan, kInf, -kInf);
+    EXPECT_LIKE_LIBC("[%f][%F][%e][%E][%g][%G][%f][%+F][%05f][%-6e]", kInf, kInf, -kInf, -kInf,
+                     kNan, kNan, -kNan, kNan, kInf, -kInf);
     EXPECT_LIKE_LIBC("[%10.3f][%-10.3f][%010.3f][%+.2e][% g][%+010g][%-+10g][%010f][%#010.0f]",
                      3.14159, -3.14159, -3.14159, 31415.9, 2.0, -2.5, 2.5, -1e-7, 9.5);
     // %g: fixed from 10^-4 up to below 10^precision, counted after rounding; trailing zeros go
@@ -165,8 +165,8 @@ TEST(CFormat, RandomFloatingNumbersAsTheCLibraryWritesThem) {
         const char* format = kFormats[random() % std::size(kFormats)];
         const Written ours = Ours(512, format, precision, value);
         const Written theirs = Theirs(512, format, precision, value);
-        ASSERT_EQ(ours.text, theirs.text) << format << " precision " << precision << " value "
-                                          << Theirs(64, "%a", value).text;
+        ASSERT_EQ(ours.text, theirs.text)
+            << format << " precision " << precision << " value " << Theirs(64, "%a", value).text;
         ASSERT_EQ(ours.count, theirs.count);
     }
 }
