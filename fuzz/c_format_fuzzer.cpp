@@ -1,6 +1,6 @@
 // Fuzzes the web build's C formatter against the host C library's vsnprintf: one conversion a
-// run, its flags, width, precision, length and argument taken from the input, written into
-// buffers of every size up to past its length.
+// run (a whole number, a character, a string or a double), its flags, width, precision, length
+// and argument taken from the input, written into buffers of every size up to past its length.
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -93,11 +93,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         directive += ".";
     const char* lengths[] = {"", "hh", "h", "l", "ll", "j", "z", "t"};
     const int lengthIndex = (shape >> 3) & 7;
-    const char conversion = "diuoxXcs"[shape & 7];
+    // The floating conversions, with a double of any bits, when the numbers byte asks.
+    const bool floating = (numbers & 8) != 0;
+    const char conversion = floating ? "fFeEgG"[in.Byte() % 6] : "diuoxXcs"[shape & 7];
     const std::uint64_t wide = in.Wide();
     const std::string text = in.Rest();
     const std::string format =
-        "<" + directive + (conversion == 'c' || conversion == 's' ? "" : lengths[lengthIndex]) +
+        "<" + directive +
+        (conversion == 'c' || conversion == 's' || (floating && lengthIndex != 3)
+             ? ""
+             : lengths[lengthIndex]) +
         conversion + ">";
     const bool isSigned = conversion == 'd' || conversion == 'i';
     const auto run = [&](auto value) {
@@ -110,7 +115,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         else
             run(static_cast<decltype(unsignedKind)>(wide));
     };
-    if (conversion == 's') {
+    if (floating) {
+        double value = 0;
+        std::memcpy(&value, &wide, sizeof value);
+        run(value);
+    } else if (conversion == 's') {
         run(text.c_str());
     } else if (conversion == 'c') {
         run(static_cast<int>(wide & 0xff));

@@ -2,8 +2,12 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <functional>
+#include <iterator>
 #include <ranges>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/scene/component.hpp"
@@ -47,12 +51,63 @@ public:
     template <std::ranges::input_range R, class T>
     static auto Replace(const R* source, T oldValue, T newValue) {
         if (source == nullptr) throw platform::ArgumentNullError("source");
-        return std::views::all(*source) |
-               std::views::transform([oldValue = std::move(oldValue),
-                                      newValue = std::move(newValue)](const auto& e) {
-                   return e == oldValue ? newValue : e;
-               });
+        return ReplacedView<R, T>(*source, std::move(oldValue), std::move(newValue));
     }
+
+private:
+    // A view of its own rather than std::views::transform: clang before 15 cannot compile
+    // libstdc++ 12's views at all.
+    template <class R, class T>
+    class ReplacedView {
+    public:
+        using Base = decltype(std::ranges::begin(std::declval<const R&>()));
+        using BaseEnd = decltype(std::ranges::end(std::declval<const R&>()));
+
+        class Iterator {
+        public:
+            using iterator_category = std::input_iterator_tag;
+            using value_type = std::remove_cvref_t<decltype(*std::declval<Base>())>;
+            using difference_type = std::ptrdiff_t;
+            using pointer = void;
+            using reference = value_type;
+
+            Iterator() = default;
+            Iterator(Base at, const ReplacedView* view) : at_(std::move(at)), view_(view) {}
+            value_type operator*() const {
+                return *at_ == view_->oldValue_ ? view_->newValue_ : *at_;
+            }
+            Iterator& operator++() {
+                ++at_;
+                return *this;
+            }
+            Iterator operator++(int) {
+                Iterator before = *this;
+                ++at_;
+                return before;
+            }
+            friend bool operator==(const Iterator& a, const Iterator& b) { return a.at_ == b.at_; }
+            friend bool operator==(const Iterator& a, const BaseEnd& end) { return a.at_ == end; }
+
+        private:
+            Base at_{};
+            const ReplacedView* view_ = nullptr;
+        };
+
+        ReplacedView(const R& source, T oldValue, T newValue)
+            : source_(&source), oldValue_(std::move(oldValue)), newValue_(std::move(newValue)) {}
+        Iterator begin() const { return Iterator(std::ranges::begin(*source_), this); }
+        auto end() const {
+            if constexpr (std::is_same_v<Base, BaseEnd>)
+                return Iterator(std::ranges::end(*source_), this);
+            else
+                return std::ranges::end(*source_);
+        }
+
+    private:
+        const R* source_;
+        T oldValue_;
+        T newValue_;
+    };
 };
 
 }  // namespace toolkit

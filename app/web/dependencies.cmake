@@ -34,8 +34,9 @@ add_library(nlohmann_json INTERFACE)
 target_include_directories(nlohmann_json SYSTEM INTERFACE "${CMAKE_BINARY_DIR}/third_party/include")
 add_library(nlohmann_json::nlohmann_json ALIAS nlohmann_json)
 
-# Debian's Emscripten ships the libc++ of LLVM 14, which lacks two things the sources use.
-add_compile_options("SHELL:-include ${CMAKE_CURRENT_LIST_DIR}/compat/libcxx14.hpp")
+# Debian's Emscripten ships libc++ 13, which lacks floating-point to_chars and from_chars; this
+# header adds them to namespace std.
+add_compile_options("SHELL:-include ${CMAKE_CURRENT_LIST_DIR}/compat/libcxx13_std_additions.hpp")
 
 # Small over fast: one frame of the game takes a fraction of a millisecond either way, and every
 # byte is a phone's download.

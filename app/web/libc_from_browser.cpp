@@ -6,9 +6,12 @@
 // tables'). These round the same, correctly, in 64-bit arithmetic, with the browser's own
 // decimal reader for the estimate.
 #include <emscripten.h>
+#include <locale.h>
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstddef>
+#include <cstdlib>
 
 #include "platform/text/c_format.hpp"
 #include "platform/text/c_number.hpp"
@@ -31,12 +34,23 @@ extern "C" float strtof(const char* text, char** end) {
     return platform::ReadCFloat(text, end, BrowserDecimal);
 }
 
-// The C library defines its three readers together: it is all of them or none, since one of its
-// own would bring the other two in as duplicates. Nothing in the game reads a long double
-// (libc++'s std::stold names this, and the link drops it unused); should anything come to, it
-// gets a double's precision and range.
+// The C library defines its three readers together, with their locale forms: it is all of them
+// or none, since one of its own would bring the others in as duplicates. Nothing in the game reads
+// a long double (libc++'s std::stold names this, and the link drops it unused); should anything
+// come to, it gets a double's precision and range.
 extern "C" long double strtold(const char* text, char** end) {
     return platform::ReadCDouble(text, end, BrowserDecimal);
+}
+// And their locale forms (libc++'s streams read through them), defined beside them in the same
+// file of the C library: numbers read the same in every locale it has.
+extern "C" float strtof_l(const char* text, char** end, locale_t) {
+    return strtof(text, end);
+}
+extern "C" double strtod_l(const char* text, char** end, locale_t) {
+    return strtod(text, end);
+}
+extern "C" long double strtold_l(const char* text, char** end, locale_t) {
+    return strtold(text, end);
 }
 
 // The sine, for two effects' swings (the refusal shake and the hint's pulse), where the
@@ -50,17 +64,39 @@ extern "C" float sinf(float x) {
     return static_cast<float>(mimlet_sin(x));
 }
 
-// The formatter, for the three callers the engine has: JSON's writer (its \u escapes) and
-// reader (the text of a bad character), and the standard library's error texts. All three
-// write whole numbers and strings; the C library's printf, with its floating point, was 6 KB of
-// engine. Anything else is refused as platform::FormatC says, never written wrong.
+// The formatter, for the callers the engine has: JSON's writer (its \u escapes) and reader
+// (the text of a bad character), the standard library's error texts and its number texts
+// (to_chars, to_string). The C library's printf, in 128-bit long double, was 6 KB of engine.
+// What platform::FormatC refuses (%a, %p, %n, a long double's %L, the wide %lc and %ls) stops
+// the program here, with the format in the console: C callers take -1 as "try a larger
+// buffer" (libc++'s to_string does, until memory runs out), and nothing should be written
+// wrong.
+EM_JS(void, mimlet_format_refused, (const char* format), {
+    console.error('snprintf: this build does not write a conversion of "' + UTF8ToString(format) +
+                  '"');
+});
+
+namespace {
+
+int Format(char* out, std::size_t size, const char* format, std::va_list args) {
+    const int n = platform::FormatC(out, size, format, args);
+    // A refusal sets EINVAL; a text past INT_MAX characters, EOVERFLOW, which C callers handle.
+    if (n < 0 && errno == EINVAL) {
+        mimlet_format_refused(format);
+        std::abort();
+    }
+    return n;
+}
+
+}  // namespace
+
 extern "C" int vsnprintf(char* out, std::size_t size, const char* format, std::va_list args) {
-    return platform::FormatC(out, size, format, args);
+    return Format(out, size, format, args);
 }
 extern "C" int snprintf(char* out, std::size_t size, const char* format, ...) {
     std::va_list args;
     va_start(args, format);
-    const int n = platform::FormatC(out, size, format, args);
+    const int n = Format(out, size, format, args);
     va_end(args);
     return n;
 }

@@ -12,21 +12,10 @@ namespace platform {
 // Records describe themselves with to_json/from_json over an ordered_json, in field order.
 using Json = nlohmann::ordered_json;
 
-// Json::parse(text, nullptr, allowExceptions), without its callback path. Every parse in the
-// engine goes through here, and through a view, so that one parser is compiled: parse() compiles a
-// second builder of trees, for filtering callbacks the engine never passes (2 KB of the
-// browser's gzip download). This is the same parser, builder and end-of-input check that
-// parse() runs when it is given no callback.
-inline Json ParseJson(std::string_view text, bool allowExceptions = true) {
-    Json result;
-    nlohmann::detail::json_sax_dom_parser<Json> sax(result, allowExceptions);
-    auto adapter = nlohmann::detail::input_adapter(text);
-    nlohmann::detail::parser<Json, decltype(adapter)>(std::move(adapter), nullptr, allowExceptions,
-                                                      /*skip_comments=*/false)
-        .sax_parse(&sax, /*strict=*/true);
-    if (sax.is_errored()) return Json(Json::value_t::discarded);
-    return result;
-}
+// Every parse in the engine goes through here: strict (one value, then only white space), no
+// comments, as Json::parse(text, nullptr, allowExceptions) reads it. A text that is not JSON
+// raises the parser's error, or gives a discarded value when exceptions are not allowed.
+Json ParseJson(std::string_view text, bool allowExceptions = true);
 
 template <class T>
 std::string ToJson(const T& record) {

@@ -538,7 +538,10 @@ TEST_F(CsvReaderTest, CellsThatDoNotConvertAreFormatErrorsAtTheirCell) {
         // Too large for any wider type too, even with a negative exponent.
         {"f64", "1e5000"},       {"f64", kHugeWithNegativeExponent},
     };
-    for (const auto& [key, cell] : cases) {
+    for (const auto& c : cases) {
+        // Plain variables, not a structured binding: clang before 16 cannot capture one.
+        const char* const key = c.first;
+        const char* const cell = c.second;
         SCOPED_TRACE(std::string(key) + " <- \"" + cell + "\"");
         auto caught = CatchAs<platform::FormatError>(
             [&] { CsvReader::Deserialize<Scalars>(OneCell(key, cell)); });

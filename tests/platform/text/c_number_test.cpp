@@ -75,10 +75,19 @@ Outcome<F> Read(Reader read, const std::string& text) {
     return {value, static_cast<long>(end - text.c_str()), errno == ERANGE};
 }
 
+// "-nan" reads as a NaN with its sign bit set, as C's negation asks and glibc does; musl's
+// reader leaves the sign off, so elsewhere than on glibc a NaN's sign is not compared.
+#if defined(__GLIBC__)
+constexpr bool kNanSignsCompared = true;
+#else
+constexpr bool kNanSignsCompared = false;
+#endif
+
 template <class F>
 bool SameBits(F a, F b) {
     if (std::isnan(a) || std::isnan(b))
-        return std::isnan(a) && std::isnan(b) && std::signbit(a) == std::signbit(b);
+        return std::isnan(a) && std::isnan(b) &&
+               (!kNanSignsCompared || std::signbit(a) == std::signbit(b));
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
@@ -86,6 +95,22 @@ bool IsHex(const std::string& text) {
     const auto at = text.find_first_not_of(" \t\n\v\f\r+-");
     return at != std::string::npos &&
            (text.compare(at, 2, "0x") == 0 || text.compare(at, 2, "0X") == 0);
+}
+
+// ERANGE for a result that is subnormal and not exact is the library's choice in C: glibc's
+// reader sets it every time, as ours does; musl's (Emscripten's, the reference where these
+// tests run in the web build) only at times. musl also reads hexadecimal in its long double,
+// which in WebAssembly is wider than a double, and misses ERANGE when such a text overflows a
+// double or underflows it to zero. Elsewhere than on glibc neither is compared.
+template <class F>
+bool RangeComparable(const std::string& text, F reference) {
+#if defined(__GLIBC__)
+    (void)text;
+    (void)reference;
+    return true;
+#else
+    return !IsHex(text) && std::fpclassify(reference) != FP_SUBNORMAL;
+#endif
 }
 
 // The host's strtof (glibc 2.36) misrounds hexadecimal subnormals (0x1a748ebp-151 comes out
@@ -109,17 +134,26 @@ void ExpectLikeTheCLibrary(const std::string& text, bool checkFloat = true) {
     const auto ours = Read<double>(Ours, text);
     const auto theirs =
         Read<double>([](const char* s, char** e) { return std::strtod(s, e); }, text);
-    EXPECT_TRUE(SameBits(ours.value, theirs.value))
+    // The same long double in musl drops the sign of a negative hexadecimal text that
+    // underflows to zero; there only the value is compared.
+    const auto same = [&](auto a, auto b) {
+        return RangeComparable(text, b) || b != 0 ? SameBits(a, b) : a == b;
+    };
+    EXPECT_TRUE(same(ours.value, theirs.value))
         << "strtod(\"" << text << "\"): " << ours.value << " vs " << theirs.value;
     EXPECT_EQ(ours.used, theirs.used) << "strtod(\"" << text << "\")";
-    EXPECT_EQ(ours.outOfRange, theirs.outOfRange) << "strtod(\"" << text << "\")";
+    if (RangeComparable(text, theirs.value)) {
+        EXPECT_EQ(ours.outOfRange, theirs.outOfRange) << "strtod(\"" << text << "\")";
+    }
     if (!checkFloat) return;
     const auto oursF = Read<float>(OursFloat, text);
     const auto theirsF = ReferenceFloat(text);
-    EXPECT_TRUE(SameBits(oursF.value, theirsF.value))
+    EXPECT_TRUE(same(oursF.value, theirsF.value))
         << "strtof(\"" << text << "\"): " << oursF.value << " vs " << theirsF.value;
     EXPECT_EQ(oursF.used, theirsF.used) << "strtof(\"" << text << "\")";
-    EXPECT_EQ(oursF.outOfRange, theirsF.outOfRange) << "strtof(\"" << text << "\")";
+    if (RangeComparable(text, theirsF.value)) {
+        EXPECT_EQ(oursF.outOfRange, theirsF.outOfRange) << "strtof(\"" << text << "\")";
+    }
 }
 
 TEST(CNumber, ReadsWhatTheCLibraryReads) {
@@ -388,7 +422,9 @@ TEST(CNumber, SettlesEstimatesThatAreOffPastTwentyDigits) {
             errno = 0;
             const double theirs = std::strtod(text.c_str(), nullptr);
             EXPECT_TRUE(SameBits(ours, theirs)) << text << ": " << ours << " vs " << theirs;
-            EXPECT_EQ(oursRange, errno == ERANGE) << text;
+            if (RangeComparable(text, theirs)) {
+                EXPECT_EQ(oursRange, errno == ERANGE) << text;
+            }
             EXPECT_EQ(end, text.c_str() + text.size()) << text;
             const float oursF = platform::ReadCFloat(text.c_str(), nullptr, estimate);
             EXPECT_TRUE(SameBits(oursF, std::strtof(text.c_str(), nullptr))) << "float " << text;
