@@ -14,6 +14,7 @@
 
 #include "game/levels/box_code.hpp"
 #include "game/levels/solver_bound.hpp"
+#include "game/levels/solver_probe.hpp"
 #include "game/levels/solver_tally.hpp"
 
 namespace game {
@@ -57,11 +58,6 @@ std::uint64_t HashKey(const std::uint64_t* key, int words) {
     return h ^ (h >> 29);
 }
 
-bool IsDone(const std::vector<int>& box, int capacity) {
-    if (static_cast<int>(box.size()) != capacity) return false;
-    return std::all_of(box.begin(), box.end(), [&](int c) { return c == box.front(); });
-}
-
 ColourCounts CountColours(const Code* c, int n) {
     ColourCounts counts{};
     for (int i = 0; i < n; ++i)
@@ -86,15 +82,7 @@ public:
 
     SolveResult Run() {
         Codes start{};
-        int n = 0;
-        for (const auto& box : puzzle_.boxes) {
-            if (IsDone(box, cap_)) {
-                ++doneAtStart_;
-                continue;
-            }
-            start[n++] = solving::Encode(box);
-            startPieces_ += static_cast<int>(box.size());
-        }
+        const int n = StartCodes(start);
         target_ = puzzle_.boxesToComplete;
         // The win is tested only after a drop that completes a box, and the count of done boxes
         // never falls: once it has reached the target without a win, no later drop can win.
@@ -121,7 +109,6 @@ public:
             oneBoxCounts_[v] = cap_;
         }
 
-        SortCodes(start.data(), n);
         std::array<std::uint64_t, kSolverMaxBoxes> key;
         Pack(start.data(), n, key.data());
         std::uint32_t first = 0;
@@ -158,6 +145,28 @@ public:
         return Finish(Solvability::Unsolvable);
     }
 
+    // The boards one move makes from the start, as the search keeps them.
+    std::vector<std::vector<std::vector<int>>> StartSuccessors() {
+        Codes start{};
+        const int n = StartCodes(start);
+        std::vector<std::vector<std::vector<int>>> boards;
+        ForEachMove(start.data(), n, [&](const Code* next, int m, int, bool) {
+            boards.push_back(Decoded(next, m));
+            return true;
+        });
+        return boards;
+    }
+
+    // Every move the replay tries from the board as given, with the board after it.
+    std::vector<solving::ReplayStep> StartReplayMoves() const {
+        std::vector<solving::ReplayStep> steps;
+        ForEachLegalMove(Encoded(), [&](int from, int to, const Codes& after) {
+            steps.push_back({{from, to}, Decoded(after.data(), boxes_)});
+            return false;
+        });
+        return steps;
+    }
+
 private:
     enum class Interned { New, Old, Full };
     using Bucket = std::vector<std::uint32_t>;
@@ -180,6 +189,35 @@ private:
         for (; word < words_; ++word) key[word] = 0;
     }
 
+    // The boxes not done at the start, sorted, as the search's first state holds them.
+    int StartCodes(Codes& start) {
+        int n = 0;
+        for (const auto& box : puzzle_.boxes) {
+            if (IsDone(box, cap_)) {
+                ++doneAtStart_;
+                continue;
+            }
+            start[n++] = solving::Encode(box);
+            startPieces_ += static_cast<int>(box.size());
+        }
+        SortCodes(start.data(), n);
+        return n;
+    }
+
+    // The board as given, box by box.
+    Codes Encoded() const {
+        Codes board{};
+        for (int i = 0; i < boxes_; ++i)
+            board[i] = solving::Encode(puzzle_.boxes[static_cast<std::size_t>(i)]);
+        return board;
+    }
+
+    static std::vector<std::vector<int>> Decoded(const Code* c, int n) {
+        std::vector<std::vector<int>> boxes;
+        for (int i = 0; i < n; ++i) boxes.push_back(solving::Decode(c[i]));
+        return boxes;
+    }
+
     // The count of boxes not done follows from the pieces left: each done box took `cap_`.
     int Unpack(const std::uint64_t* key, Code* c) const {
         int pieces = 0;
@@ -197,13 +235,13 @@ private:
         return boxes_ - doneAtStart_ - (startPieces_ - pieces) / cap_;
     }
 
-    // All moves of state `s`, skipping those that give the same canonical state as one already
-    // made from here (same-content sources or destinations, a lone piece into an empty box).
-    bool Expand(std::uint32_t s, std::uint32_t& goal) {
-        Codes codes;
-        const int n = Unpack(&keys_[std::size_t{s} * words_], codes.data());
-        const ColourCounts counts =
-            severalBoxColour_ ? CountColours(codes.data(), n) : oneBoxCounts_;
+    // Every move of the board `codes` (its `n` boxes not done, sorted), skipping those that give
+    // the same canonical state as one already made from here (same-content sources or
+    // destinations, a lone piece into an empty box). `visit(next, m, colour, completes)` gets
+    // the sorted codes after the move, `m` of them, the colour moved and whether the drop
+    // completed its box; it returns false to stop.
+    template <class Visit>
+    bool ForEachMove(const Code* codes, int n, Visit&& visit) const {
         std::array<int, kSolverMaxBoxes> len{};
         std::array<int, kSolverMaxBoxes> top{};
         // Where each colour can land: one box of each content, so that equal boxes give one move.
@@ -218,8 +256,6 @@ private:
             top[i] = solving::Slot(codes[i], len[i] - 1);
             if (len[i] < cap_ && (i == 0 || codes[i] != codes[i - 1])) landsOn[top[i]] |= 1u << i;
         }
-        const std::uint32_t g = (g_[s] & ~kClosed) + 1;
-        std::array<std::uint64_t, kSolverMaxBoxes> key;
         Codes next;
         for (int a = 0; a < n; ++a) {
             const int lenA = len[a];
@@ -234,39 +270,54 @@ private:
                 const Code lifted = codes[a] & ~(Code{0xF} << (4 * (lenA - 1)));
                 const Code dropped = codes[b] | Code(top[a]) << (4 * len[b]);
                 const bool completes = dropped == fullCode_[top[a]];
-                const int m =
-                    Moved(codes.data(), n, a, lifted, b, completes ? 0 : dropped, next.data());
-                Pack(next.data(), m, key.data());
-
-                std::uint32_t t = 0;
-                const Interned r = Intern(key.data(), t);
-                if (r == Interned::Full) return false;
-                if (r == Interned::New) {
-                    parent_[t] = s;
-                    g_[t] = g;
-                    if (boxes_ - m == target_) {
-                        goal = t;
-                        return true;
-                    }
-                    ColourCounts left = counts;
-                    if (completes) left[top[a]] -= cap_;
-                    // One move on, a board needs at most one move fewer, so this board's bound
-                    // less one bounds it too. With a consistent bound that changes nothing; it
-                    // keeps f from falling below the layer being expanded whatever the bound.
-                    const int h = std::max((*bound_)(next.data(), m, left), h_[s] - 1);
-                    h_[t] = static_cast<std::uint16_t>(h);
-                    if (!Push(t, g + h, h)) return false;
-                } else if (g < (g_[t] & ~kClosed)) {
-                    // Reached by fewer moves. Under a consistent bound this never meets a closed
-                    // board; reopening one keeps any admissible bound optimal.
-                    parent_[t] = s;
-                    g_[t] = g;
-                    h_[t] = static_cast<std::uint16_t>(std::max<int>(h_[t], h_[s] - 1));
-                    if (!Push(t, g + h_[t], h_[t])) return false;
-                }
+                const int m = Moved(codes, n, a, lifted, b, completes ? 0 : dropped, next.data());
+                if (!visit(next.data(), m, top[a], completes)) return false;
             }
         }
         return true;
+    }
+
+    // Every move of state `s` into the search; false when a limit stops it.
+    bool Expand(std::uint32_t s, std::uint32_t& goal) {
+        Codes codes;
+        const int n = Unpack(&keys_[std::size_t{s} * words_], codes.data());
+        const ColourCounts counts =
+            severalBoxColour_ ? CountColours(codes.data(), n) : oneBoxCounts_;
+        const std::uint32_t g = (g_[s] & ~kClosed) + 1;
+        std::array<std::uint64_t, kSolverMaxBoxes> key;
+        // Cleared when a limit stops the search.
+        bool within = true;
+        ForEachMove(codes.data(), n, [&](const Code* next, int m, int colour, bool completes) {
+            Pack(next, m, key.data());
+            std::uint32_t t = 0;
+            const Interned r = Intern(key.data(), t);
+            if (r == Interned::Full) return within = false;
+            if (r == Interned::New) {
+                parent_[t] = s;
+                g_[t] = g;
+                if (boxes_ - m == target_) {
+                    goal = t;
+                    return false;
+                }
+                ColourCounts left = counts;
+                if (completes) left[colour] -= cap_;
+                // One move on, a board needs at most one move fewer, so this board's bound less
+                // one bounds it too. With a consistent bound that changes nothing; it keeps f
+                // from falling below the layer being expanded whatever the bound.
+                const int h = std::max((*bound_)(next, m, left), h_[s] - 1);
+                h_[t] = static_cast<std::uint16_t>(h);
+                if (!Push(t, g + h, h)) return within = false;
+            } else if (g < (g_[t] & ~kClosed)) {
+                // Reached by fewer moves. Under a consistent bound this never meets a closed
+                // board; reopening one keeps any admissible bound optimal.
+                parent_[t] = s;
+                g_[t] = g;
+                h_[t] = static_cast<std::uint16_t>(std::max<int>(h_[t], h_[s] - 1));
+                if (!Push(t, g + h_[t], h_[t])) return within = false;
+            }
+            return true;
+        });
+        return within;
     }
 
     // The sorted codes after a move from `a` (now `lifted`) to `b` (now `dropped`, 0 when the
@@ -432,40 +483,48 @@ private:
         for (std::uint32_t s = goal; s != kNone; s = parent_[s]) path.push_back(s);
         std::reverse(path.begin(), path.end());
 
-        Codes board{};
-        for (int i = 0; i < boxes_; ++i)
-            board[i] = solving::Encode(puzzle_.boxes[static_cast<std::size_t>(i)]);
+        Codes board = Encoded();
         std::vector<SolveMove> moves;
         std::array<std::uint64_t, kSolverMaxBoxes> key;
         for (std::size_t step = 1; step < path.size(); ++step) {
             const std::uint64_t* want = &keys_[std::size_t{path[step]} * words_];
-            bool found = false;
-            for (int from = 0; from < boxes_ && !found; ++from) {
-                const Code source = board[from];
-                if (source == 0 || Done(source)) continue;
-                const int lenFrom = solving::Length(source);
-                const int top = solving::Slot(source, lenFrom - 1);
-                const Code lifted = source & ~(Code{0xF} << (4 * (lenFrom - 1)));
-                for (int to = 0; to < boxes_ && !found; ++to) {
-                    const Code dest = board[to];
-                    if (to == from || Done(dest)) continue;
-                    const int lenTo = solving::Length(dest);
-                    if (dest != 0 && (lenTo >= cap_ || solving::Slot(dest, lenTo - 1) != top))
-                        continue;
-                    Codes trial = board;
-                    trial[from] = lifted;
-                    trial[to] = dest | Code(top) << (4 * lenTo);
-                    Canonical(trial, key.data());
-                    if (Same(want, key.data())) {
-                        board = trial;
-                        moves.push_back({from, to});
-                        found = true;
-                    }
-                }
-            }
+            Codes next{};
+            const bool found = ForEachLegalMove(board, [&](int from, int to, const Codes& after) {
+                Canonical(after, key.data());
+                if (!Same(want, key.data())) return false;
+                next = after;
+                moves.push_back({from, to});
+                return true;
+            });
             if (!found) throw std::logic_error("solver path does not replay");
+            board = next;
         }
         return moves;
+    }
+
+    // Every legal move of `board` (box by box, as given), in board order: `trial(from, to,
+    // after)` gets the board after the move and returns true to stop there. True when it did.
+    template <class Trial>
+    bool ForEachLegalMove(const Codes& board, Trial&& trial) const {
+        for (int from = 0; from < boxes_; ++from) {
+            const Code source = board[from];
+            if (source == 0 || Done(source)) continue;
+            const int lenFrom = solving::Length(source);
+            const int top = solving::Slot(source, lenFrom - 1);
+            const Code lifted = source & ~(Code{0xF} << (4 * (lenFrom - 1)));
+            for (int to = 0; to < boxes_; ++to) {
+                const Code dest = board[to];
+                if (to == from || Done(dest)) continue;
+                const int lenTo = solving::Length(dest);
+                if (dest != 0 && (lenTo >= cap_ || solving::Slot(dest, lenTo - 1) != top))
+                    continue;
+                Codes after = board;
+                after[from] = lifted;
+                after[to] = dest | Code(top) << (4 * lenTo);
+                if (trial(from, to, after)) return true;
+            }
+        }
+        return false;
     }
 
     // Full and of one colour, as the game counts a box done.
@@ -551,6 +610,20 @@ SolveResult Solve(const Puzzle& puzzle, const SolveLimits& limits) {
     g_last = {puzzle, limits.maxMoves, result, true};
     return result;
 }
+
+namespace solving {
+
+std::vector<std::vector<std::vector<int>>> SearchSuccessors(const Board& board) {
+    ValidatePuzzle(board);
+    return Search(board, {}).StartSuccessors();
+}
+
+std::vector<ReplayStep> ReplayMoves(const Board& board) {
+    ValidatePuzzle(board);
+    return Search(board, {}).StartReplayMoves();
+}
+
+}  // namespace solving
 
 std::optional<SolveResult> RecallSolve(const Puzzle& puzzle, const SolveLimits& limits) {
     const LastSolve& last = g_last;
