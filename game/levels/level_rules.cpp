@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <map>
 
+#include "game/board/board.hpp"
 #include "game/levels/deal.hpp"
 
 namespace game {
@@ -136,9 +137,7 @@ void CheckFirstRow(RowFaults& f, const FirstRow& r, int level, int boxColumn, in
             ++pieces;
         }
         // A box that starts done can never be played, and counts towards the win at once.
-        const bool oneColour =
-            !ids.empty() && std::all_of(ids.begin(), ids.end(), [&](int c) { return c == ids[0]; });
-        if (static_cast<int>(ids.size()) == capacity && oneColour)
+        if (IsDone(ids, capacity))
             f.At(column, "box " + std::to_string(b) + " starts done (" + std::to_string(capacity) +
                              " pieces of colour " + std::to_string(ids[0]) +
                              "); no box may start full of one colour");
