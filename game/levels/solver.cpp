@@ -145,15 +145,25 @@ public:
         return Finish(Solvability::Unsolvable);
     }
 
-    // The boards one move makes from the start, as the search keeps them.
+    // The boards one move makes from the start, as the search keeps them: the states its
+    // expansion of the start stores. No state counts as won, so that every move is made; with
+    // a bound of no moves (see SearchSuccessors) and a bound of the moves left that is never
+    // below zero, none is queued.
     std::vector<std::vector<std::vector<int>>> StartSuccessors() {
         Codes start{};
         const int n = StartCodes(start);
+        target_ = -1;
+        bound_.emplace(cap_, boxes_, startPieces_);
+        std::array<std::uint64_t, kSolverMaxBoxes> key;
+        Pack(start.data(), n, key.data());
+        std::uint32_t first = 0;
+        if (Intern(key.data(), first) != Interned::New) throw std::logic_error("no room for a board");
+        std::uint32_t goal = kNone;
+        if (!Expand(first, goal)) throw std::logic_error("no room for the moves of a board");
         std::vector<std::vector<std::vector<int>>> boards;
-        ForEachMove(start.data(), n, [&](const Code* next, int m, int, bool) {
-            boards.push_back(Decoded(next, m));
-            return true;
-        });
+        Codes codes;
+        for (std::size_t t = first + 1; t < stored_; ++t)
+            boards.push_back(Decoded(codes.data(), Unpack(&keys_[t * words_], codes.data())));
         return boards;
     }
 
@@ -235,13 +245,15 @@ private:
         return boxes_ - doneAtStart_ - (startPieces_ - pieces) / cap_;
     }
 
-    // Every move of the board `codes` (its `n` boxes not done, sorted), skipping those that give
-    // the same canonical state as one already made from here (same-content sources or
-    // destinations, a lone piece into an empty box). `visit(next, m, colour, completes)` gets
-    // the sorted codes after the move, `m` of them, the colour moved and whether the drop
-    // completed its box; it returns false to stop.
-    template <class Visit>
-    bool ForEachMove(const Code* codes, int n, Visit&& visit) const {
+    // All moves of state `s`, skipping those that give the same canonical state as one already
+    // made from here (same-content sources or destinations, a lone piece into an empty box).
+    // Kept inside the search's loop although the tests' probe calls it too: a call costs the
+    // search about a hundredth of its instructions.
+    [[gnu::always_inline]] bool Expand(std::uint32_t s, std::uint32_t& goal) {
+        Codes codes;
+        const int n = Unpack(&keys_[std::size_t{s} * words_], codes.data());
+        const ColourCounts counts =
+            severalBoxColour_ ? CountColours(codes.data(), n) : oneBoxCounts_;
         std::array<int, kSolverMaxBoxes> len{};
         std::array<int, kSolverMaxBoxes> top{};
         // Where each colour can land: one box of each content, so that equal boxes give one move.
@@ -256,6 +268,8 @@ private:
             top[i] = solving::Slot(codes[i], len[i] - 1);
             if (len[i] < cap_ && (i == 0 || codes[i] != codes[i - 1])) landsOn[top[i]] |= 1u << i;
         }
+        const std::uint32_t g = (g_[s] & ~kClosed) + 1;
+        std::array<std::uint64_t, kSolverMaxBoxes> key;
         Codes next;
         for (int a = 0; a < n; ++a) {
             const int lenA = len[a];
@@ -270,54 +284,39 @@ private:
                 const Code lifted = codes[a] & ~(Code{0xF} << (4 * (lenA - 1)));
                 const Code dropped = codes[b] | Code(top[a]) << (4 * len[b]);
                 const bool completes = dropped == fullCode_[top[a]];
-                const int m = Moved(codes, n, a, lifted, b, completes ? 0 : dropped, next.data());
-                if (!visit(next.data(), m, top[a], completes)) return false;
+                const int m =
+                    Moved(codes.data(), n, a, lifted, b, completes ? 0 : dropped, next.data());
+                Pack(next.data(), m, key.data());
+
+                std::uint32_t t = 0;
+                const Interned r = Intern(key.data(), t);
+                if (r == Interned::Full) return false;
+                if (r == Interned::New) {
+                    parent_[t] = s;
+                    g_[t] = g;
+                    if (boxes_ - m == target_) {
+                        goal = t;
+                        return true;
+                    }
+                    ColourCounts left = counts;
+                    if (completes) left[top[a]] -= cap_;
+                    // One move on, a board needs at most one move fewer, so this board's bound
+                    // less one bounds it too. With a consistent bound that changes nothing; it
+                    // keeps f from falling below the layer being expanded whatever the bound.
+                    const int h = std::max((*bound_)(next.data(), m, left), h_[s] - 1);
+                    h_[t] = static_cast<std::uint16_t>(h);
+                    if (!Push(t, g + h, h)) return false;
+                } else if (g < (g_[t] & ~kClosed)) {
+                    // Reached by fewer moves. Under a consistent bound this never meets a closed
+                    // board; reopening one keeps any admissible bound optimal.
+                    parent_[t] = s;
+                    g_[t] = g;
+                    h_[t] = static_cast<std::uint16_t>(std::max<int>(h_[t], h_[s] - 1));
+                    if (!Push(t, g + h_[t], h_[t])) return false;
+                }
             }
         }
         return true;
-    }
-
-    // Every move of state `s` into the search; false when a limit stops it.
-    bool Expand(std::uint32_t s, std::uint32_t& goal) {
-        Codes codes;
-        const int n = Unpack(&keys_[std::size_t{s} * words_], codes.data());
-        const ColourCounts counts =
-            severalBoxColour_ ? CountColours(codes.data(), n) : oneBoxCounts_;
-        const std::uint32_t g = (g_[s] & ~kClosed) + 1;
-        std::array<std::uint64_t, kSolverMaxBoxes> key;
-        // Cleared when a limit stops the search.
-        bool within = true;
-        ForEachMove(codes.data(), n, [&](const Code* next, int m, int colour, bool completes) {
-            Pack(next, m, key.data());
-            std::uint32_t t = 0;
-            const Interned r = Intern(key.data(), t);
-            if (r == Interned::Full) return within = false;
-            if (r == Interned::New) {
-                parent_[t] = s;
-                g_[t] = g;
-                if (boxes_ - m == target_) {
-                    goal = t;
-                    return false;
-                }
-                ColourCounts left = counts;
-                if (completes) left[colour] -= cap_;
-                // One move on, a board needs at most one move fewer, so this board's bound less
-                // one bounds it too. With a consistent bound that changes nothing; it keeps f
-                // from falling below the layer being expanded whatever the bound.
-                const int h = std::max((*bound_)(next, m, left), h_[s] - 1);
-                h_[t] = static_cast<std::uint16_t>(h);
-                if (!Push(t, g + h, h)) return within = false;
-            } else if (g < (g_[t] & ~kClosed)) {
-                // Reached by fewer moves. Under a consistent bound this never meets a closed
-                // board; reopening one keeps any admissible bound optimal.
-                parent_[t] = s;
-                g_[t] = g;
-                h_[t] = static_cast<std::uint16_t>(std::max<int>(h_[t], h_[s] - 1));
-                if (!Push(t, g + h_[t], h_[t])) return within = false;
-            }
-            return true;
-        });
-        return within;
     }
 
     // The sorted codes after a move from `a` (now `lifted`) to `b` (now `dropped`, 0 when the
@@ -615,7 +614,9 @@ namespace solving {
 
 std::vector<std::vector<std::vector<int>>> SearchSuccessors(const Board& board) {
     ValidatePuzzle(board);
-    return Search(board, {}).StartSuccessors();
+    SolveLimits queueNothing;
+    queueNothing.maxMoves = 0;
+    return Search(board, queueNothing).StartSuccessors();
 }
 
 std::vector<ReplayStep> ReplayMoves(const Board& board) {
