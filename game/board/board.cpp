@@ -25,7 +25,8 @@ TapOutcome TapOn(const Board& board, std::optional<int> lifted, int tapped) {
         return {TapAction::Lift};
     }
     if (target.empty()) return {TapAction::Drop};
-    if (static_cast<int>(target.size()) >= board.capacity) return {TapAction::Refuse, TapRefusal::Full};
+    if (static_cast<int>(target.size()) >= board.capacity)
+        return {TapAction::Refuse, TapRefusal::Full};
     if (*lifted == tapped) return {TapAction::Refuse, TapRefusal::SameBox};
     const std::vector<int>& source = board.boxes.at(static_cast<std::size_t>(*lifted));
     if (source.empty()) throw std::invalid_argument("a lifted piece stands on an empty box");

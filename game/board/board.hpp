@@ -26,8 +26,8 @@ struct BoardMove {
 // colours is full but not done.
 bool IsDone(const std::vector<int>& box, int capacity);
 
-// Exactly `boxesToComplete` boxes done: more does not win. The game asks right after a drop
-// that completes a box, so a board whose count was reached some other way is never declared.
+// Exactly `boxesToComplete` boxes done: more does not win. The game asks only right after a
+// drop that completes a box.
 bool Won(const Board& board);
 
 enum class TapAction {

@@ -81,7 +81,8 @@ constexpr float kLeg = 0.25f;
 
 void Box::OnPointerDown() {
     GamePlayController& g = *gpc;
-    const TapOutcome rule = TapOnBox(*this, g.IsPeeking() ? g.currentBox.Get() : nullptr, g.maxValueCols);
+    const TapOutcome rule =
+        TapOnBox(*this, g.IsPeeking() ? g.currentBox.Get() : nullptr, g.maxValueCols);
     // A done box, whether or not a piece is lifted.
     if (rule.action == TapAction::Ignore) return;
     GUIManager& gui = platform::Deref(GUIManager::Instance());

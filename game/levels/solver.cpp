@@ -157,7 +157,8 @@ public:
         std::array<std::uint64_t, kSolverMaxBoxes> key;
         Pack(start.data(), n, key.data());
         std::uint32_t first = 0;
-        if (Intern(key.data(), first) != Interned::New) throw std::logic_error("no room for a board");
+        if (Intern(key.data(), first) != Interned::New)
+            throw std::logic_error("no room for a board");
         std::uint32_t goal = kNone;
         if (!Expand(first, goal)) throw std::logic_error("no room for the moves of a board");
         std::vector<std::vector<std::vector<int>>> boards;

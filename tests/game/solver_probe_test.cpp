@@ -87,7 +87,8 @@ TEST(SolverProbe, TheSearchAndTheReplayMakeExactlyTheRulesMoves) {
                 giveTheBoardBack += Canonical(after.boxes) == itself;
             }
         moves += static_cast<long>(ruled.size());
-        withTwins += std::set<std::vector<int>>(itself.begin(), itself.end()).size() < itself.size();
+        withTwins +=
+            std::set<std::vector<int>>(itself.begin(), itself.end()).size() < itself.size();
 
         // The replay tries every legal move on the board's own indices, in board order.
         const std::vector<solving::ReplayStep> replayed = solving::ReplayMoves(board);
@@ -99,7 +100,8 @@ TEST(SolverProbe, TheSearchAndTheReplayMakeExactlyTheRulesMoves) {
 
         // The search reaches the same states, but may leave out the board itself.
         std::set<Boxes> searched;
-        for (const Boxes& state : solving::SearchSuccessors(board)) searched.insert(Canonical(state));
+        for (const Boxes& state : solving::SearchSuccessors(board))
+            searched.insert(Canonical(state));
         for (const Boxes& state : searched)
             ASSERT_TRUE(ruledStates.count(state)) << "the search makes a move the rule refuses";
         ruledStates.erase(itself);
