@@ -65,7 +65,11 @@ std::string Shown(const Board& board) {
 }
 
 TEST(SolverProbe, TheSearchAndTheReplayMakeExactlyTheRulesMoves) {
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr int kBoards = 4'000;
+#else
     constexpr int kBoards = 20'000;
+#endif
     std::mt19937 rng(20261225);
     long moves = 0, completing = 0, intoEmpty = 0, giveTheBoardBack = 0, withTwins = 0;
     for (int round = 0; round < kBoards; ++round) {
