@@ -30,9 +30,9 @@ void PrintTo(const TapCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class TapRule : public ::testing::TestWithParam<TapCase> {};
+class TapOnBoard : public ::testing::TestWithParam<TapCase> {};
 
-TEST_P(TapRule, SaysWhatATapDoes) {
+TEST_P(TapOnBoard, SaysWhatATapDoes) {
     const TapCase& c = GetParam();
     EXPECT_EQ(TapOn(Board{c.boxes, 4, 1}, c.lifted, c.tapped), c.outcome);
 }
@@ -45,7 +45,7 @@ constexpr TapOutcome Refused(TapRefusal why) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, TapRule,
+    Cases, TapOnBoard,
     ::testing::Values(
         TapCase{"NothingLiftedADoneBoxIgnores", {{2, 2, 2, 2}, {1}}, std::nullopt, 0, kIgnore},
         TapCase{"NothingLiftedAnEmptyBoxRefuses", {{1}, {}}, std::nullopt, 1,
