@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "game/assist/board_analysis.hpp"
+#include "game/assist/solver.hpp"
 #include "game/levels/deal.hpp"
 #include "game/levels/level_table_loader.hpp"
-#include "game/levels/solver.hpp"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "game/assist/solver.hpp"
 #include "game/board/board.hpp"
-#include "game/levels/solver.hpp"
 
 namespace game {
 

@@ -1,6 +1,6 @@
 // The solver's packed moves, held to the board's rule on many random boards: the search's
 // successors and the replay's trials are exactly the rule's legal moves.
-#include "game/levels/solver_probe.hpp"
+#include "game/assist/solver_probe.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Tests of the optimal board solver: known answers, replays under the game's rules, limits.
-#include "game/levels/solver.hpp"
+#include "game/assist/solver.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/levels/solver_bound.hpp"
+#include "game/assist/solver_bound.hpp"
 #include "support/reference_rules.hpp"
 
 namespace game {

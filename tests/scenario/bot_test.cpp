@@ -4,7 +4,7 @@
 #include <map>
 #include <random>
 
-#include "game/levels/solver.hpp"
+#include "game/assist/solver.hpp"
 #include "platform/draw/camera.hpp"
 #include "platform/ui/ui.hpp"
 #include "support/game_fixture.hpp"

@@ -1,5 +1,5 @@
 // Best-first search over canonical board states for the least number of winning moves.
-#include "game/levels/solver.hpp"
+#include "game/assist/solver.hpp"
 
 #include <algorithm>
 #include <array>
@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "game/levels/box_code.hpp"
-#include "game/levels/solver_bound.hpp"
-#include "game/levels/solver_probe.hpp"
-#include "game/levels/solver_tally.hpp"
+#include "game/assist/box_code.hpp"
+#include "game/assist/solver_bound.hpp"
+#include "game/assist/solver_probe.hpp"
+#include "game/assist/solver_tally.hpp"
 
 namespace game {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "game/levels/solver.hpp"
+#include "game/assist/solver.hpp"
 
 namespace game::solving {
 
