@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "game/assist/board_analysis.hpp"
+#include "game/assist/solver.hpp"
 #include "game/levels/deal.hpp"
 #include "game/levels/level_table_loader.hpp"
-#include "game/levels/solver.hpp"
 
 namespace {
 
@@ -286,10 +286,7 @@ void HintFromLiftedBox(benchmark::State& state) {
             // Any box but a done one lifts, even one with nowhere to drop: the hint then has
             // nothing to try.
             const auto& box = board.boxes[static_cast<std::size_t>(from)];
-            const bool done =
-                static_cast<int>(box.size()) == board.capacity &&
-                std::all_of(box.begin(), box.end(), [&](int c) { return c == box.front(); });
-            if (from != a.best->from && !box.empty() && !done)
+            if (from != a.best->from && !box.empty() && !game::IsDone(box, board.capacity))
                 cases.push_back({&board, from, *a.movesLeft});
         }
     }

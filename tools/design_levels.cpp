@@ -1,8 +1,8 @@
 // Designs the fixed level table along a least-moves curve and measures the dealt level rows.
 
-// Build (from the repository root; the tool needs nothing but the solver):
+// Build (from the repository root; the tool needs nothing but the solver and the board's rule):
 //   g++ -std=c++20 -O2 -Wall -Wextra -Wpedantic -Werror -I. tools/design_levels.cpp
-//       game/levels/solver.cpp -o /tmp/design_levels   (one command line)
+//       game/assist/solver*.cpp game/board/board.cpp -o /tmp/design_levels   (one command line)
 //
 // Run:
 //   /tmp/design_levels first [--seed S] [--tries N] > assets/levels/first_levels.csv
@@ -37,7 +37,7 @@
 #include <string>
 #include <vector>
 
-#include "game/levels/solver.hpp"
+#include "game/assist/solver.hpp"
 
 namespace {
 

@@ -2,27 +2,14 @@
 #include "game/assist/board_analysis.hpp"
 
 #include "game/board/box.hpp"
-#include "game/presentation/mimlet.hpp"
 
 namespace game {
-namespace {
-bool Done(const std::vector<int>& box, int capacity) {
-    if (static_cast<int>(box.size()) != capacity || box.empty()) return false;
-    for (int id : box)
-        if (id != box.front()) return false;
-    return true;
-}
-}  // namespace
 
 Puzzle PuzzleOfBoard(const std::vector<const Box*>& boxes, int capacity, int toComplete) {
     Puzzle p;
     p.capacity = capacity;
     p.boxesToComplete = toComplete;
-    for (const Box* box : boxes) {
-        std::vector<int> ids;
-        for (const auto& piece : box->Mimlets().BottomUp()) ids.push_back(piece->id);
-        p.boxes.push_back(std::move(ids));
-    }
+    for (const Box* box : boxes) p.boxes.push_back(ColoursOf(*box));
     return p;
 }
 
@@ -38,24 +25,6 @@ BoardAnalysis Analyse(const Puzzle& board, std::size_t maxStates) {
     a.movesLeft = r.minMoves;
     if (!r.moves.empty()) a.best = BoardMove{r.moves.front().from, r.moves.front().to};
     return a;
-}
-
-bool CanMove(const Puzzle& board, int from, int to) {
-    const int n = static_cast<int>(board.boxes.size());
-    if (from < 0 || to < 0 || from >= n || to >= n || from == to) return false;
-    const auto& source = board.boxes[static_cast<std::size_t>(from)];
-    const auto& target = board.boxes[static_cast<std::size_t>(to)];
-    // A done box takes no tap: nothing is lifted from it and nothing lands on it.
-    if (source.empty() || Done(source, board.capacity) || Done(target, board.capacity)) return false;
-    if (target.empty()) return true;
-    return static_cast<int>(target.size()) < board.capacity && target.back() == source.back();
-}
-
-Puzzle AfterMove(Puzzle board, BoardMove move) {
-    auto& source = board.boxes[static_cast<std::size_t>(move.from)];
-    board.boxes[static_cast<std::size_t>(move.to)].push_back(source.back());
-    source.pop_back();
-    return board;
 }
 
 std::optional<BoardMove> OptimalMoveFrom(const Puzzle& board, int from, int movesLeft,

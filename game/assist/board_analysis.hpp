@@ -6,18 +6,12 @@
 #include <optional>
 #include <vector>
 
-#include "game/levels/solver.hpp"
+#include "game/assist/solver.hpp"
+#include "game/board/board.hpp"
 
 namespace game {
 
 class Box;
-
-// One move of the player: lift from box `from`, drop on box `to` (board-list indices).
-struct BoardMove {
-    int from = 0;
-    int to = 0;
-    friend bool operator==(const BoardMove&, const BoardMove&) = default;
-};
 
 struct BoardAnalysis {
     // Empty while the solver could not tell within its budget.
@@ -36,12 +30,6 @@ inline constexpr std::size_t kAnalysisStates = 300'000;
 Puzzle PuzzleOfBoard(const std::vector<const Box*>& boxes, int capacity, int toComplete);
 
 BoardAnalysis Analyse(const Puzzle& board, std::size_t maxStates = kAnalysisStates);
-
-// True when the game lets the top piece of `from` go onto `to`.
-bool CanMove(const Puzzle& board, int from, int to);
-
-// The board after a move the game allows.
-Puzzle AfterMove(Puzzle board, BoardMove move);
 
 // An optimal move that lifts from `from`, when there is one: after it the least moves left are
 // `movesLeft` − 1.

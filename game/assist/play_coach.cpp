@@ -3,10 +3,10 @@
 
 #include <cmath>
 
+#include "game/assist/solver_tally.hpp"
 #include "game/board/box.hpp"
 #include "game/board/game_play_controller.hpp"
 #include "game/levels/graphic_controller.hpp"
-#include "game/levels/solver_tally.hpp"
 #include "game/ui/gui_manager.hpp"
 #include "platform/core/engine.hpp"
 

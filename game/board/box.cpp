@@ -58,12 +58,20 @@ void Box::SetUp(const platform::Stack<int>& stack) {
 
 bool Box::canPeeking() const { return !gpc->IsPeeking(); }
 
-bool Box::isDoneBox() const {
-    if (mimletStack.Count() != gpc->maxValueCols) return false;
-    const int c = mimletStack.Peek()->id;
-    for (const auto& piece : mimletStack)
-        if (piece->id != c) return false;
-    return true;
+bool Box::isDoneBox() const { return IsDone(ColoursOf(*this), gpc->maxValueCols); }
+
+std::vector<int> ColoursOf(const Box& box) {
+    std::vector<int> ids;
+    for (const auto& piece : box.Mimlets().BottomUp()) ids.push_back(piece->id);
+    return ids;
+}
+
+TapOutcome TapOnBox(const Box& tapped, const Box* lifted, int capacity) {
+    Board board{{ColoursOf(tapped)}, capacity, 0};
+    if (lifted == nullptr) return TapOn(board, std::nullopt, 0);
+    if (lifted == &tapped) return TapOn(board, 0, 0);
+    board.boxes.push_back(ColoursOf(*lifted));
+    return TapOn(board, 1, 0);
 }
 
 namespace {
@@ -73,7 +81,10 @@ constexpr float kLeg = 0.25f;
 
 void Box::OnPointerDown() {
     GamePlayController& g = *gpc;
-    if (isDoneBox()) return;
+    const TapOutcome rule =
+        TapOnBox(*this, g.IsPeeking() ? g.currentBox.Get() : nullptr, g.maxValueCols);
+    // A done box, whether or not a piece is lifted.
+    if (rule.action == TapAction::Ignore) return;
     GUIManager& gui = platform::Deref(GUIManager::Instance());
     if (gui.menuPanel->activeSelf()) return;
     if (gui.winningCanvasPanel->activeSelf()) return;
@@ -101,7 +112,8 @@ void Box::OnPointerDown() {
         g.selectedBox = nullptr;
         g.selectedMimlet = nullptr;
         g.currentBox = nullptr;
-    } else if (isEmptyBox()) {
+    } else if (rule.action == TapAction::Refuse) {
+        // Nothing is lifted from an empty box.
         gui.PlayWrongPick();
         TurnOnEffectWrong();
     } else {

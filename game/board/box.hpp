@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "game/board/board.hpp"
 #include "platform/draw/effects.hpp"
 #include "platform/scene/game_object.hpp"
 #include "platform/draw/sprite.hpp"
@@ -73,5 +74,12 @@ private:
     platform::Ref<platform::ParticleEffect> ps;
     platform::Ref<GamePlayController> gpc;
 };
+
+// The colour ids of the box's pieces, from the bottom slot up: the box as the rule reads it.
+std::vector<int> ColoursOf(const Box& box);
+
+// What the move rule says of a tap on `tapped` while the top piece of `lifted` is up (none:
+// nothing lifted), for boxes of `capacity` pieces. The rule needs no other box of the board.
+TapOutcome TapOnBox(const Box& tapped, const Box* lifted, int capacity);
 
 }  // namespace game

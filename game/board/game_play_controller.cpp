@@ -21,19 +21,15 @@ constexpr float kWinDelay = 2;
 }  // namespace
 
 bool GamePlayController::isWinning() const {
-    int done = 0;
-    for (const auto& box : GraphicController->Boxes)
-        if (box->isDoneBox()) ++done;
-    return done == maxCols;
+    Board board{{}, maxValueCols, maxCols};
+    for (const auto& box : GraphicController->Boxes) board.boxes.push_back(ColoursOf(*box));
+    return Won(board);
 }
 
 bool GamePlayController::isCancelHandle() const {
     const Box& target = *selectedBox;
-    const int n = target.Mimlets().Count();
-    if (n == 0) return false;
-    if (n >= maxValueCols) return true;
-    if (selectedBox == currentBox) return true;
-    return currentBox->Mimlets().Peek()->id != target.Mimlets().Peek()->id;
+    // A done box takes no drop: it is full.
+    return TapOnBox(target, &*currentBox, maxValueCols).action != TapAction::Drop;
 }
 
 void GamePlayController::SaveLastMove() {

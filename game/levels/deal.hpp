@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "game/levels/solver.hpp"
+#include "game/assist/solver.hpp"
 #include "platform/core/random.hpp"
 #include "platform/core/stack.hpp"
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <system_error>
 
+#include "game/board/board.hpp"
 #include "game/levels/deal.hpp"
 
 namespace game {
@@ -157,9 +158,7 @@ void CheckFirstRow(RowFaults& f, const FirstRow& r, int level, int boxColumn, in
             ++perColour[id];
             ++pieces;
         }
-        const bool oneColour =
-            !ids.empty() && std::all_of(ids.begin(), ids.end(), [&](int c) { return c == ids[0]; });
-        if (static_cast<int>(ids.size()) == capacity && oneColour) {
+        if (IsDone(ids, capacity)) {
             ++doneBoxes;
             const std::string done = "box " + std::to_string(b) + " starts done (" +
                                      std::to_string(capacity) + " pieces of colour " +

@@ -1,6 +1,12 @@
 // Moves through the real input path: flights, quick second drops, guards and undo.
 #include "support/game_fixture.hpp"
 
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "game/board/board.hpp"
+#include "platform/core/trace.hpp"
 #include "platform/draw/camera.hpp"
 
 namespace {
@@ -123,6 +129,67 @@ TEST_F(Moves, AMoveIntoTheExtraBoxCanBeUndone) {
     play().RewindPlay();
     EXPECT_TRUE(pieces(4).empty());
     EXPECT_EQ(pieces(0).size(), 4u);
+}
+
+// Level 1 played into a board with every kind of box the move rule tells apart: box 0 done,
+// box 1 bottom-up 2 1 1, box 2 full of mixed colours (2 2 2 1), box 3 a lone 1, box 4 empty.
+class EveryTap : public Moves {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        StartAtLevel(1, TablesWithFirstRows(
+                            {"0,2,2,0,0~0~0,,", "2,3,5,1~0~0~0,0~1~1~2,1~2~2~2,,"}));
+        Tap(0);
+        Tap(3);
+        Tap(1);
+        Tap(0);
+    }
+    game::Board Now() {
+        game::Board board{{}, play().maxValueCols, play().maxCols};
+        for (int i = 0; i < boxCount(); ++i) board.boxes.push_back(pieces(i));
+        return board;
+    }
+    // What a press on box i did, as a player tells it.
+    game::TapAction Pressed(int i) {
+        const bool wasLifted = play().IsPeeking();
+        const int moves = play().movementSaveStack.Count();
+        engine->trace().Take();
+        Tap(i);
+        const auto seen = engine->trace().Take();
+        const bool shaken = std::any_of(seen.begin(), seen.end(), [](const auto& e) {
+            return e.kind == platform::TraceKind::Clip;
+        });
+        if (play().movementSaveStack.Count() > moves) return game::TapAction::Drop;
+        if (play().IsPeeking() && !wasLifted) return game::TapAction::Lift;
+        if (shaken) return game::TapAction::Refuse;
+        EXPECT_EQ(play().IsPeeking(), wasLifted) << "an ignored tap keeps the lift as it was";
+        return game::TapAction::Ignore;
+    }
+};
+
+TEST_F(EveryTap, DoesWhatTheBoardsRuleSays) {
+    const game::Board board = Now();
+    ASSERT_TRUE(game::IsDone(board.boxes[0], board.capacity));
+    int drops = 0;
+    for (int from = 0; from < boxCount(); ++from)
+        for (int to = 0; to < boxCount(); ++to) {
+            SCOPED_TRACE(std::to_string(from) + " then " + std::to_string(to));
+            const game::TapOutcome lift = game::TapOn(board, std::nullopt, from);
+            ASSERT_EQ(Pressed(from), lift.action);
+            if (lift.action != game::TapAction::Lift) continue;
+            const game::TapOutcome drop = game::TapOn(board, from, to);
+            ASSERT_EQ(Pressed(to), drop.action);
+            if (drop.action == game::TapAction::Drop) {
+                ++drops;
+                EXPECT_EQ(Now().boxes, game::AfterMove(board, {from, to}).boxes);
+                play().RewindPlay();
+            } else if (drop.action == game::TapAction::Ignore) {
+                ASSERT_EQ(Pressed(from), game::TapAction::Refuse) << "the piece goes back";
+            }
+            ASSERT_EQ(Now().boxes, board.boxes);
+            ASSERT_FALSE(play().IsPeeking());
+        }
+    EXPECT_EQ(drops, 7);
 }
 
 }  // namespace

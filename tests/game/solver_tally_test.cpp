@@ -1,9 +1,9 @@
 // Tests of the solver's running totals by purpose.
-#include "game/levels/solver_tally.hpp"
+#include "game/assist/solver_tally.hpp"
 
 #include <gtest/gtest.h>
 
-#include "game/levels/solver.hpp"
+#include "game/assist/solver.hpp"
 
 namespace game {
 namespace {

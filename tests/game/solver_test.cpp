@@ -1,5 +1,5 @@
 // Tests of the optimal board solver: known answers, replays under the game's rules, limits.
-#include "game/levels/solver.hpp"
+#include "game/assist/solver.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/levels/solver_bound.hpp"
+#include "game/assist/solver_bound.hpp"
 #include "support/reference_rules.hpp"
 
 namespace game {
@@ -23,13 +23,14 @@ using namespace reference;
 
 // Every move legal, the win on the last move and not before it.
 ::testing::AssertionResult ReplaysToWin(const Puzzle& p, const std::vector<SolveMove>& moves) {
-    Boxes boxes = p.boxes;
+    Puzzle board = p;
     for (std::size_t i = 0; i < moves.size(); ++i) {
         const auto [from, to] = moves[i];
-        if (!Legal(boxes, p.capacity, from, to))
+        if (!CanMove(board, from, to))
             return ::testing::AssertionFailure()
                    << "move " << i << " (" << from << " -> " << to << ") is not legal";
-        const bool won = Apply(boxes, p.capacity, p.boxesToComplete, from, to);
+        board = AfterMove(board, {from, to});
+        const bool won = WinsBy(board, {from, to});
         if (won != (i + 1 == moves.size()))
             return ::testing::AssertionFailure()
                    << (won ? "won early at move " : "not won after move ") << i;
@@ -263,9 +264,9 @@ TEST(SolverBound, NeverPassesTheLeastMovesAndFallsByOneAMoveAtMost) {
         // One move on, the bound has fallen by one at most (a done box set aside included).
         for (int from = 0; from < static_cast<int>(p.boxes.size()); ++from)
             for (int to = 0; to < static_cast<int>(p.boxes.size()); ++to) {
-                if (!Legal(p.boxes, capacity, from, to)) continue;
-                Puzzle next = p;
-                if (Apply(next.boxes, capacity, p.boxesToComplete, from, to)) continue;  // won
+                if (!CanMove(p, from, to)) continue;
+                const Puzzle next = AfterMove(p, {from, to});
+                if (WinsBy(next, {from, to})) continue;  // won
                 EXPECT_GE(solving::LeastMovesBound(next), bound - 1) << from << " -> " << to;
             }
     }

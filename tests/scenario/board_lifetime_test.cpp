@@ -2,7 +2,7 @@
 // move or a lift of one board act on the next.
 #include <map>
 
-#include "game/levels/solver.hpp"
+#include "game/assist/solver.hpp"
 #include "scenario/play_session.hpp"
 #include "support/game_fixture.hpp"
 

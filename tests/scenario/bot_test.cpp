@@ -7,7 +7,7 @@
 #include <random>
 #include <utility>
 
-#include "game/levels/solver.hpp"
+#include "game/assist/solver.hpp"
 #include "game/ui/save_notice.hpp"
 #include "platform/draw/camera.hpp"
 #include "platform/ui/ui.hpp"
@@ -175,9 +175,7 @@ protected:
         puzzle.boxesToComplete = play().maxCols;
         int lifted = -1;
         for (std::size_t i = 0; i < boxes.size(); ++i) {
-            std::vector<int> ids;
-            for (const auto& m : boxes[i]->Mimlets().BottomUp()) ids.push_back(m->id);
-            puzzle.boxes.push_back(ids);
+            puzzle.boxes.push_back(game::ColoursOf(*boxes[i]));
             if (play().IsPeeking() && play().currentBox.Get() == boxes[i]) lifted = static_cast<int>(i);
         }
         game::SolveLimits limits;

@@ -64,11 +64,7 @@ protected:
     game::Box& box(int i) { return *graphic().Boxes.at(static_cast<std::size_t>(i)); }
     int boxCount() { return static_cast<int>(graphic().Boxes.size()); }
     // Colour ids of box i from the bottom slot up.
-    std::vector<int> pieces(int i) {
-        std::vector<int> ids;
-        for (const auto& m : box(i).Mimlets().BottomUp()) ids.push_back(m->id);
-        return ids;
-    }
+    std::vector<int> pieces(int i) { return game::ColoursOf(box(i)); }
 
     // The screen the next Start runs on.
     platform::Screen screen;

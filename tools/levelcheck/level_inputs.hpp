@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/levels/level_tables.hpp"
-#include "game/levels/solver.hpp"
+#include "game/assist/solver.hpp"
 #include "game/scene/gameplay_scene.hpp"
 
 namespace levelcheck {

@@ -28,10 +28,10 @@
 #include <string>
 #include <vector>
 
+#include "game/assist/solver.hpp"
 #include "game/levels/deal.hpp"
 #include "game/levels/level_rules.hpp"
 #include "game/levels/level_table_loader.hpp"
-#include "game/levels/solver.hpp"
 #include "game/scene/gameplay_scene.hpp"
 #include "platform/text/json.hpp"
 #include "tools/levelcheck/level_inputs.hpp"

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "game/levels/level_sheet.hpp"
-#include "game/levels/solver.hpp"
+#include "game/assist/solver.hpp"
 
 namespace levelcheck {
 

@@ -30,6 +30,13 @@ inline int Slot(Code c, int s) {
     return static_cast<int>((c >> (4 * s)) & 0xF);
 }
 
+// The colour ids of a box, bottom slot first.
+inline std::vector<int> Decode(Code c) {
+    std::vector<int> box;
+    for (int s = 0, n = Length(c); s < n; ++s) box.push_back(Slot(c, s) - 1);
+    return box;
+}
+
 // The low `n` nibbles (n at most 15).
 inline Code Nibbles(int n) {
     return (Code{1} << (4 * n)) - 1;

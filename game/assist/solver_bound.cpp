@@ -1,5 +1,5 @@
 // The solver's lower bound on the moves a board still needs.
-#include "game/levels/solver_bound.hpp"
+#include "game/assist/solver_bound.hpp"
 
 #include <algorithm>
 #include <utility>

@@ -7,16 +7,13 @@
 #include <optional>
 #include <vector>
 
+#include "game/board/board.hpp"
+
 namespace game {
 
-// One board to solve. Every box lists its colour ids from the bottom slot up; an empty list is
-// an empty box. `boxesToComplete` is the count of done boxes that wins (the play controller's
-// `maxCols`), `capacity` the pieces a box holds (`maxValueCols`).
-struct Puzzle {
-    std::vector<std::vector<int>> boxes;
-    int capacity = 4;
-    int boxesToComplete = 0;
-};
+// One board to solve. The search keeps boards in a packed form of its own, which a test holds
+// to the board's rule move for move.
+using Puzzle = Board;
 
 // Bounds of what the solver accepts; larger boards raise std::invalid_argument.
 inline constexpr int kSolverMaxBoxes = 32;

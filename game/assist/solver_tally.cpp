@@ -1,7 +1,7 @@
 // The solver's running totals by purpose.
-#include "game/levels/solver_tally.hpp"
+#include "game/assist/solver_tally.hpp"
 
-#include "game/levels/solver.hpp"
+#include "game/assist/solver.hpp"
 
 namespace game {
 namespace {

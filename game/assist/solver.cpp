@@ -1,5 +1,5 @@
 // Best-first search over canonical board states for the least number of winning moves.
-#include "game/levels/solver.hpp"
+#include "game/assist/solver.hpp"
 
 #include <algorithm>
 #include <array>
@@ -12,9 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "game/levels/box_code.hpp"
-#include "game/levels/solver_bound.hpp"
-#include "game/levels/solver_tally.hpp"
+#include "game/assist/box_code.hpp"
+#include "game/assist/solver_bound.hpp"
+#include "game/assist/solver_probe.hpp"
+#include "game/assist/solver_tally.hpp"
 
 namespace game {
 namespace {
@@ -57,11 +58,6 @@ std::uint64_t HashKey(const std::uint64_t* key, int words) {
     return h ^ (h >> 29);
 }
 
-bool IsDone(const std::vector<int>& box, int capacity) {
-    if (static_cast<int>(box.size()) != capacity) return false;
-    return std::all_of(box.begin(), box.end(), [&](int c) { return c == box.front(); });
-}
-
 ColourCounts CountColours(const Code* c, int n) {
     ColourCounts counts{};
     for (int i = 0; i < n; ++i)
@@ -86,15 +82,7 @@ public:
 
     SolveResult Run() {
         Codes start{};
-        int n = 0;
-        for (const auto& box : puzzle_.boxes) {
-            if (IsDone(box, cap_)) {
-                ++doneAtStart_;
-                continue;
-            }
-            start[n++] = solving::Encode(box);
-            startPieces_ += static_cast<int>(box.size());
-        }
+        const int n = StartCodes(start);
         target_ = puzzle_.boxesToComplete;
         // The win is tested only after a drop that completes a box, and the count of done boxes
         // never falls: once it has reached the target without a win, no later drop can win.
@@ -121,7 +109,6 @@ public:
             oneBoxCounts_[v] = cap_;
         }
 
-        SortCodes(start.data(), n);
         std::array<std::uint64_t, kSolverMaxBoxes> key;
         Pack(start.data(), n, key.data());
         std::uint32_t first = 0;
@@ -158,6 +145,39 @@ public:
         return Finish(Solvability::Unsolvable);
     }
 
+    // The boards one move makes from the start, as the search keeps them: the states its
+    // expansion of the start stores. No state counts as won, so that every move is made; with
+    // a bound of no moves (see SearchSuccessors) and a bound of the moves left that is never
+    // below zero, none is queued.
+    std::vector<std::vector<std::vector<int>>> StartSuccessors() {
+        Codes start{};
+        const int n = StartCodes(start);
+        target_ = -1;
+        bound_.emplace(cap_, boxes_, startPieces_);
+        std::array<std::uint64_t, kSolverMaxBoxes> key;
+        Pack(start.data(), n, key.data());
+        std::uint32_t first = 0;
+        if (Intern(key.data(), first) != Interned::New)
+            throw std::logic_error("no room for a board");
+        std::uint32_t goal = kNone;
+        if (!Expand(first, goal)) throw std::logic_error("no room for the moves of a board");
+        std::vector<std::vector<std::vector<int>>> boards;
+        Codes codes;
+        for (std::size_t t = first + 1; t < stored_; ++t)
+            boards.push_back(Decoded(codes.data(), Unpack(&keys_[t * words_], codes.data())));
+        return boards;
+    }
+
+    // Every move the replay tries from the board as given, with the board after it.
+    std::vector<solving::ReplayStep> StartReplayMoves() const {
+        std::vector<solving::ReplayStep> steps;
+        ForEachLegalMove(Encoded(), [&](int from, int to, const Codes& after) {
+            steps.push_back({{from, to}, Decoded(after.data(), boxes_)});
+            return false;
+        });
+        return steps;
+    }
+
 private:
     enum class Interned { New, Old, Full };
     using Bucket = std::vector<std::uint32_t>;
@@ -180,6 +200,35 @@ private:
         for (; word < words_; ++word) key[word] = 0;
     }
 
+    // The boxes not done at the start, sorted, as the search's first state holds them.
+    int StartCodes(Codes& start) {
+        int n = 0;
+        for (const auto& box : puzzle_.boxes) {
+            if (IsDone(box, cap_)) {
+                ++doneAtStart_;
+                continue;
+            }
+            start[n++] = solving::Encode(box);
+            startPieces_ += static_cast<int>(box.size());
+        }
+        SortCodes(start.data(), n);
+        return n;
+    }
+
+    // The board as given, box by box.
+    Codes Encoded() const {
+        Codes board{};
+        for (int i = 0; i < boxes_; ++i)
+            board[i] = solving::Encode(puzzle_.boxes[static_cast<std::size_t>(i)]);
+        return board;
+    }
+
+    static std::vector<std::vector<int>> Decoded(const Code* c, int n) {
+        std::vector<std::vector<int>> boxes;
+        for (int i = 0; i < n; ++i) boxes.push_back(solving::Decode(c[i]));
+        return boxes;
+    }
+
     // The count of boxes not done follows from the pieces left: each done box took `cap_`.
     int Unpack(const std::uint64_t* key, Code* c) const {
         int pieces = 0;
@@ -199,7 +248,9 @@ private:
 
     // All moves of state `s`, skipping those that give the same canonical state as one already
     // made from here (same-content sources or destinations, a lone piece into an empty box).
-    bool Expand(std::uint32_t s, std::uint32_t& goal) {
+    // Kept inside the search's loop although the tests' probe calls it too: a call costs the
+    // search about a hundredth of its instructions.
+    [[gnu::always_inline]] bool Expand(std::uint32_t s, std::uint32_t& goal) {
         Codes codes;
         const int n = Unpack(&keys_[std::size_t{s} * words_], codes.data());
         const ColourCounts counts =
@@ -432,40 +483,48 @@ private:
         for (std::uint32_t s = goal; s != kNone; s = parent_[s]) path.push_back(s);
         std::reverse(path.begin(), path.end());
 
-        Codes board{};
-        for (int i = 0; i < boxes_; ++i)
-            board[i] = solving::Encode(puzzle_.boxes[static_cast<std::size_t>(i)]);
+        Codes board = Encoded();
         std::vector<SolveMove> moves;
         std::array<std::uint64_t, kSolverMaxBoxes> key;
         for (std::size_t step = 1; step < path.size(); ++step) {
             const std::uint64_t* want = &keys_[std::size_t{path[step]} * words_];
-            bool found = false;
-            for (int from = 0; from < boxes_ && !found; ++from) {
-                const Code source = board[from];
-                if (source == 0 || Done(source)) continue;
-                const int lenFrom = solving::Length(source);
-                const int top = solving::Slot(source, lenFrom - 1);
-                const Code lifted = source & ~(Code{0xF} << (4 * (lenFrom - 1)));
-                for (int to = 0; to < boxes_ && !found; ++to) {
-                    const Code dest = board[to];
-                    if (to == from || Done(dest)) continue;
-                    const int lenTo = solving::Length(dest);
-                    if (dest != 0 && (lenTo >= cap_ || solving::Slot(dest, lenTo - 1) != top))
-                        continue;
-                    Codes trial = board;
-                    trial[from] = lifted;
-                    trial[to] = dest | Code(top) << (4 * lenTo);
-                    Canonical(trial, key.data());
-                    if (Same(want, key.data())) {
-                        board = trial;
-                        moves.push_back({from, to});
-                        found = true;
-                    }
-                }
-            }
+            Codes next{};
+            const bool found = ForEachLegalMove(board, [&](int from, int to, const Codes& after) {
+                Canonical(after, key.data());
+                if (!Same(want, key.data())) return false;
+                next = after;
+                moves.push_back({from, to});
+                return true;
+            });
             if (!found) throw std::logic_error("solver path does not replay");
+            board = next;
         }
         return moves;
+    }
+
+    // Every legal move of `board` (box by box, as given), in board order: `trial(from, to,
+    // after)` gets the board after the move and returns true to stop there. True when it did.
+    template <class Trial>
+    bool ForEachLegalMove(const Codes& board, Trial&& trial) const {
+        for (int from = 0; from < boxes_; ++from) {
+            const Code source = board[from];
+            if (source == 0 || Done(source)) continue;
+            const int lenFrom = solving::Length(source);
+            const int top = solving::Slot(source, lenFrom - 1);
+            const Code lifted = source & ~(Code{0xF} << (4 * (lenFrom - 1)));
+            for (int to = 0; to < boxes_; ++to) {
+                const Code dest = board[to];
+                if (to == from || Done(dest)) continue;
+                const int lenTo = solving::Length(dest);
+                if (dest != 0 && (lenTo >= cap_ || solving::Slot(dest, lenTo - 1) != top))
+                    continue;
+                Codes after = board;
+                after[from] = lifted;
+                after[to] = dest | Code(top) << (4 * lenTo);
+                if (trial(from, to, after)) return true;
+            }
+        }
+        return false;
     }
 
     // Full and of one colour, as the game counts a box done.
@@ -551,6 +610,22 @@ SolveResult Solve(const Puzzle& puzzle, const SolveLimits& limits) {
     g_last = {puzzle, limits.maxMoves, result, true};
     return result;
 }
+
+namespace solving {
+
+std::vector<std::vector<std::vector<int>>> SearchSuccessors(const Board& board) {
+    ValidatePuzzle(board);
+    SolveLimits queueNothing;
+    queueNothing.maxMoves = 0;
+    return Search(board, queueNothing).StartSuccessors();
+}
+
+std::vector<ReplayStep> ReplayMoves(const Board& board) {
+    ValidatePuzzle(board);
+    return Search(board, {}).StartReplayMoves();
+}
+
+}  // namespace solving
 
 std::optional<SolveResult> RecallSolve(const Puzzle& puzzle, const SolveLimits& limits) {
     const LastSolve& last = g_last;

@@ -3,8 +3,8 @@
 
 #include <array>
 
-#include "game/levels/box_code.hpp"
-#include "game/levels/solver.hpp"
+#include "game/assist/box_code.hpp"
+#include "game/assist/solver.hpp"
 
 namespace game::solving {
 
