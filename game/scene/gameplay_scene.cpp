@@ -406,16 +406,15 @@ void BuildGameplayScene(platform::Engine& engine, const LevelTables& tables,
     controller.posList = {Ref<GameObject>(&point0), Ref<GameObject>(&point1)};
     controller.isTutorialLevel = SceneDesign::isTutorialLevel;
 
-    // Between the board and the buttons, on the banner's own picture (in its proportions), under
-    // the panels that open over it.
+    // In the band between the moves line and the top of the highest boxes' tap areas (1541 on a
+    // board of two rows), so that it lies over no box and leaves the banner the bottom; outlined
+    // as the HUD's own texts are, at its smallest size (readable on the narrowest phone), and
+    // under the panels that open over it. Two lines take the band's whole width: the banner's
+    // picture, which keeps its proportions, would leave the text outside it.
     GameObject& notice = scene.CreateObject("SaveNotice");
-    auto& noticeBack = scene.CreateObject("Back", &notice).AddComponent<platform::Image>();
-    noticeBack.rect = {{540, 380}, {700, 210}};
-    noticeBack.sprite = {art::PanelStuck, noticeBack.rect.size};
-    noticeBack.order = 24;
     auto& noticeText = scene.CreateObject("SaveNoticeText", &notice).AddComponent<platform::Text>();
-    noticeText.rect = {{540, 380}, {600, 150}};
-    noticeText.fontSize = 40;
+    noticeText.rect = {{540, 1603}, {980, 110}};
+    noticeText.fontSize = 44;
     noticeText.order = 25;
     noticeText.text = SaveNotice::kText;
     notice.SetActive(false);

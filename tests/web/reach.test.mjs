@@ -115,9 +115,9 @@ for (const size of SIZES) {
   });
 
   // Level 15 (saved 14) after box 5 to box 7 and box 5 to box 8 can no longer be won as it
-  // stands: the banner comes up over the board.
+  // stands: the banner comes up, along the bottom.
   test(`at ${size[0]}×${size[1]} the "no way out" banner's controls are large enough and leave the boxes free`,
-    { skip: needsCli, todo: 'THE BANNER: its place and size are being mended on their own branch (issue 20, section 2)' }, async (t) => {
+    { skip: needsCli }, async (t) => {
       const layout = await visit(size, 'banner', 14, async (page) => {
         for (const [from, to] of [[4, 6], [4, 7]]) {
           await tapBox(page, from);
