@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/stable_sort.hpp"
+
 namespace platform {
 
 float RowTolerance(float screenHeight) { return screenHeight / 40; }
@@ -12,14 +14,13 @@ std::vector<std::vector<int>> Rows(const std::vector<Vector2>& points, float tol
     std::vector<int> byHeight(points.size());
     for (std::size_t i = 0; i < points.size(); ++i) byHeight[i] = static_cast<int>(i);
     const auto at = [&](int i) { return points[static_cast<std::size_t>(i)]; };
-    std::stable_sort(byHeight.begin(), byHeight.end(), [&](int a, int b) { return at(a).y > at(b).y; });
+    StableSort(byHeight, [&](int a, int b) { return at(a).y > at(b).y; });
     std::vector<std::vector<int>> rows;
     for (int i : byHeight) {
         if (rows.empty() || at(rows.back().front()).y - at(i).y > tolerance) rows.emplace_back();
         rows.back().push_back(i);
     }
-    for (auto& row : rows)
-        std::stable_sort(row.begin(), row.end(), [&](int a, int b) { return at(a).x < at(b).x; });
+    for (auto& row : rows) StableSort(row, [&](int a, int b) { return at(a).x < at(b).x; });
     return rows;
 }
 
