@@ -539,11 +539,12 @@ TEST_F(FileMediumTest, TwoGamesRaisingTheLevelNeverTakeItBack) {
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             int failed = 0;
+            int level = 0;
             {
                 Store store(std::make_unique<FileMedium>(valuesPath));
                 store.KeepHighest("Level");
                 // The second game plays slower levels: the first gets far ahead of it.
-                int level = store.GetInt("Level");
+                level = store.GetInt("Level");
                 for (int win = 0; win < kWins; ++win) {
                     store.SetInt("Level", ++level);
                     store.SetInt("Rewind", win);
@@ -551,7 +552,9 @@ TEST_F(FileMediumTest, TwoGamesRaisingTheLevelNeverTakeItBack) {
                     if (game == 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 }
             }
-            ::_exit(failed == 0 ? 0 : 1);
+            // How far this game got above the first save's level, as its exit status; 255 when
+            // a save failed. The other game may have saved before this one read its level.
+            ::_exit(failed == 0 ? level - 2 : 255);
         }
         games.push_back(pid);
     }
@@ -559,11 +562,13 @@ TEST_F(FileMediumTest, TwoGamesRaisingTheLevelNeverTakeItBack) {
     const std::string key = ReadAll(valuesPath.string() + ".key");
     int highest = 2;
     int fell = 0;
+    int reached = 2;  // the highest level either game saved
     for (std::size_t ended = 0; ended < games.size();) {
         for (pid_t& pid : games) {
             int status = 0;
             if (pid > 0 && ::waitpid(pid, &status, WNOHANG) == pid) {
-                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 255) << status;
+                if (WIFEXITED(status)) reached = std::max(reached, 2 + WEXITSTATUS(status));
                 pid = -1;
                 ++ended;
             }
@@ -576,7 +581,8 @@ TEST_F(FileMediumTest, TwoGamesRaisingTheLevelNeverTakeItBack) {
         highest = std::max(highest, level);
     }
     EXPECT_EQ(fell, 0);
-    EXPECT_EQ(Store(std::make_unique<FileMedium>(valuesPath)).GetInt("Level"), 2 + kWins);
+    EXPECT_GE(reached, 2 + kWins);
+    EXPECT_EQ(Store(std::make_unique<FileMedium>(valuesPath)).GetInt("Level"), reached);
 }
 
 }  // namespace
