@@ -117,6 +117,24 @@ def kills_after_a_win(cli, work, kills):
     return found
 
 
+def fresh_copy(base, folder, name):
+    """A fresh copy of the store in `base` at `folder`; the path of its file `name`."""
+    shutil.rmtree(folder, ignore_errors=True)
+    shutil.copytree(base, folder)
+    return os.path.join(folder, name)
+
+
+def count(cases, name, tallied, worst):
+    """One damaged store's values kept, taken from the backup and lost, under the case `name`."""
+    kept, older, lost = tallied
+    row = cases.setdefault(name, [0, 0, 0, 0, 0])
+    row[0] += 1
+    row[1] += kept
+    row[2] += older
+    row[3] += lost
+    row[4] += worst
+
+
 def key_damage(cli, work):
     base = os.path.join(work, "key")
     two_saves(cli, base)
@@ -124,18 +142,10 @@ def key_damage(cli, work):
     cases = {}
 
     def attempt(name, damage):
-        folder = os.path.join(work, "k")
-        shutil.rmtree(folder, ignore_errors=True)
-        shutil.copytree(base, folder)
-        path = os.path.join(folder, "store.json.key")
+        path = fresh_copy(base, os.path.join(work, "k"), "store.json.key")
         damage(path)
-        kept, older, lost = tally(cli, os.path.join(folder, "store.json"))
-        row = cases.setdefault(name, [0, 0, 0, 0, 0])
-        row[0] += 1
-        row[1] += kept
-        row[2] += older
-        row[3] += lost
-        row[4] += lost == len(SAVED)
+        tallied = tally(cli, path[: -len(".key")])
+        count(cases, name, tallied, tallied[2] == len(SAVED))
 
     def write(data):
         return lambda path: open(path, "wb").write(data)
@@ -163,18 +173,9 @@ def values_damage(cli, work):
     cases = {}
 
     def attempt(name, damage):
-        folder = os.path.join(work, "v")
-        shutil.rmtree(folder, ignore_errors=True)
-        shutil.copytree(base, folder)
-        path = os.path.join(folder, "store.json")
+        path = fresh_copy(base, os.path.join(work, "v"), "store.json")
         damage(path)
-        kept, older, lost = tally(cli, path)
-        row = cases.setdefault(name, [0, 0, 0, 0, 0])
-        row[0] += 1
-        row[1] += kept
-        row[2] += older
-        row[3] += lost
-        row[4] += read_values(cli, path).get("Level") is None
+        count(cases, name, tally(cli, path), read_values(cli, path).get("Level") is None)
 
     for at in range(len(values)):
         attempt("cut short", lambda path: open(path, "wb").write(values[:at]))
@@ -185,10 +186,7 @@ def values_damage(cli, work):
     # And what a save then makes of it: the loss final, or the value kept.
     final = [0, 0]
     for at in range(0, len(values), 7):
-        folder = os.path.join(work, "v")
-        shutil.rmtree(folder, ignore_errors=True)
-        shutil.copytree(base, folder)
-        path = os.path.join(folder, "store.json")
+        path = fresh_copy(base, os.path.join(work, "v"), "store.json")
         open(path, "wb").write(values[:at])
         run(cli, path, "start\nstore-set Other int 2\npause\n")
         final[0] += 1

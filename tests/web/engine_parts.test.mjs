@@ -4,6 +4,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { holdingProxy } from './holding_proxy.mjs';
+import { boxPagePoints, partWaiting, startGapTimer } from './waiting_part.mjs';
 import { cliSave, openGame, phone, seedSave, sharedBrowser, siteDir, state, tapBox, waitState, winTutorial, workerInCharge } from './support.mjs';
 
 const shared = sharedBrowser();
@@ -159,26 +160,14 @@ const until = async (driver, f, { arg = null, timeout = 15000 } = {}) => {
   }
 };
 
-// Ready, with a 20 ms timer in the page that keeps the longest gap between its ticks; the
-// boxes' page points from the mirror's view, which asks the engine nothing.
+// Ready, with the timer of the page's longest stop running, and the boxes' page points.
 async function readyToTap(driver) {
   await until(driver, () => window.mimlet && window.mimlet.ready);
-  await driver.run(() => {
-    const gap = window.gapOfTimer = { max: 0, last: performance.now() };
-    setInterval(() => {
-      const now = performance.now();
-      gap.max = Math.max(gap.max, now - gap.last);
-      gap.last = now;
-    }, 20);
-  });
-  return driver.run(() => {
-    const v = window.mimlet.view(), s = window.mimlet.stage(), k = s.width / 1080;
-    return v.boxes.map((b) => ({ x: s.left + b.x * k, y: s.top + (1920 - b.y) * k }));
-  });
+  await driver.run(startGapTimer);
+  return driver.run(boxPagePoints);
 }
 
-const held = (driver) => driver.run(() => ({ ...window.mimlet.engine(), ...window.mimlet.waiting(),
-  sign: !document.getElementById('coming').hidden, gap: window.gapOfTimer.max }));
+const held = (driver) => driver.run(partWaiting);
 
 for (const [name, slowly] of [
   ['every request for the second part takes 4 s', (proxy) => proxy.delay(4000)],

@@ -85,12 +85,21 @@ async function untilListening(port, ms) {
   }
 }
 
-// Lets a child go with the test run, and ends it by its own id.
+// Lets a child go with the test run, and ends it by its own id. `stop` resolves once it has gone,
+// so that the folders it writes in can be removed after it (a browser writes its caches while
+// it closes); one that outlives SIGTERM by 5 s is killed.
 function child(command, args, env) {
   const p = spawn(command, args, { env: { ...process.env, ...env }, stdio: ['ignore', 'ignore', 'pipe'] });
   let stderr = '';
   p.stderr.on('data', (d) => { stderr = (stderr + d).slice(-4000); });
-  return { process: p, stderr: () => stderr, stop: () => { if (p.exitCode === null) p.kill('SIGTERM'); } };
+  const gone = new Promise((done) => p.once('exit', done));
+  const stop = () => {
+    if (p.exitCode !== null || p.signalCode !== null) return Promise.resolve();
+    p.kill('SIGTERM');
+    const hard = setTimeout(() => p.kill('SIGKILL'), 5000);
+    return gone.then(() => clearTimeout(hard));
+  };
+  return { process: p, stderr: () => stderr, stop };
 }
 
 // ------------------------------------------------------------------ the three adapters
@@ -99,7 +108,11 @@ function child(command, args, env) {
 async function openChromium({ width, height }) {
   const browser = await launchChromium();
   const context = await browser.newContext({ viewport: { width, height }, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
-  const page = await context.newPage();
+  return touchPage(await context.newPage(), () => browser.close());
+}
+
+// Playwright's and puppeteer's pages answer the same calls: one interface for both.
+function touchPage(page, close) {
   const seen = [];
   page.on('console', (m) => { if (m.type() === 'error') seen.push(m.text()); });
   page.on('pageerror', (e) => seen.push(String(e)));
@@ -112,7 +125,7 @@ async function openChromium({ width, height }) {
     key: (k) => page.keyboard.press(k),
     screenshot: (file) => page.screenshot({ path: file }),
     driverErrors: () => seen.splice(0),
-    close: () => browser.close(),
+    close,
   };
 }
 
@@ -126,20 +139,7 @@ async function openGecko({ width, height }) {
   });
   const page = (await browser.pages())[0] || await browser.newPage();
   await page.setViewport({ width, height, deviceScaleFactor: 1 });
-  const seen = [];
-  page.on('pageerror', (e) => seen.push(String(e)));
-  page.on('console', (m) => { if (m.type() === 'error') seen.push(m.text()); });
-  return {
-    touch: true,
-    goto: (url) => page.goto(url).then(() => {}),
-    reload: () => page.reload().then(() => {}),
-    evaluate: (fn, arg) => page.evaluate(fn, arg),
-    tap: (x, y) => page.touchscreen.tap(x, y),
-    key: (k) => page.keyboard.press(k),
-    screenshot: (file) => page.screenshot({ path: file }),
-    driverErrors: () => seen.splice(0),
-    close: async () => { await browser.close(); fs.rmSync(profile, { recursive: true, force: true }); },
-  };
+  return touchPage(page, async () => { await browser.close(); fs.rmSync(profile, { recursive: true, force: true }); });
 }
 
 // The key names of playwright and puppeteer, in WebDriver's terms.
@@ -154,7 +154,10 @@ async function openWebKit({ width, height }) {
   const browserProcess = child(miniBrowser(), ['--automation'], { WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${inspector}`,
     XDG_DATA_HOME: path.join(data, 'data'), XDG_CACHE_HOME: path.join(data, 'cache') });
   const driverProcess = child(which('WebKitWebDriver'), [`--port=${port}`, `--target=127.0.0.1:${inspector}`]);
-  const stop = () => { driverProcess.stop(); browserProcess.stop(); fs.rmSync(data, { recursive: true, force: true }); };
+  const stop = async () => {
+    await Promise.all([driverProcess.stop(), browserProcess.stop()]);
+    fs.rmSync(data, { recursive: true, force: true });
+  };
   let driver;
   try {
     await untilListening(inspector, 15000);
@@ -166,7 +169,7 @@ async function openWebKit({ width, height }) {
     const [w, h] = await driver.executeScript('return [innerWidth, innerHeight]');
     await driver.manage().window().setRect({ width: width + (width - w), height: height + (height - h) });
   } catch (e) {
-    stop();
+    await stop();
     throw new Error(`WebKit did not start: ${e.message}\n${browserProcess.stderr()}${driverProcess.stderr()}`);
   }
   const run = async (fn, arg) => {
@@ -186,7 +189,7 @@ async function openWebKit({ width, height }) {
     key: (k) => driver.actions().sendKeys(WEBDRIVER_KEYS[k] || k).perform(),
     screenshot: async (file) => fs.writeFileSync(file, Buffer.from(await driver.takeScreenshot(), 'base64')),
     driverErrors: () => [],
-    close: async () => { try { await driver.quit(); } finally { stop(); } },
+    close: async () => { try { await driver.quit(); } finally { await stop(); } },
   };
 }
 
@@ -231,7 +234,7 @@ export async function startSoundServer() {
   const end = Date.now() + 10000;
   while (!fs.existsSync(socket)) {
     if (server.process.exitCode !== null || Date.now() > end) {
-      server.stop();
+      await server.stop();
       throw new Error('pulseaudio did not start: ' + server.stderr());
     }
     await new Promise((r) => setTimeout(r, 50));
@@ -239,9 +242,9 @@ export async function startSoundServer() {
   const before = process.env.PULSE_SERVER;
   process.env.PULSE_SERVER = 'unix:' + socket;
   return {
-    stop() {
+    async stop() {
       if (before === undefined) delete process.env.PULSE_SERVER; else process.env.PULSE_SERVER = before;
-      server.stop();
+      await server.stop();
       fs.rmSync(dir, { recursive: true, force: true });
     },
   };

@@ -20,7 +20,7 @@ before(async () => {
   sound = await startSoundServer();
 });
 after(async () => {
-  sound?.stop();
+  await sound?.stop();
   await server?.close();
   if (results.length) console.log(table(results));
   if (inked.size) console.log('the title\'s ink, CSS px below its line\'s middle:', JSON.stringify(Object.fromEntries(inked)));

@@ -5,6 +5,7 @@ import assert from 'node:assert/strict';
 import { ENGINES, PAGE_ERRORS, missing, openEngine, until } from './engines.mjs';
 import { startProxy } from './proxy.mjs';
 import { startServer } from './support.mjs';
+import { boxPagePoints, partWaiting, startGapTimer } from './waiting_part.mjs';
 
 // MIMLET_ENGINES=webkit,gecko runs only those.
 const engines = process.env.MIMLET_ENGINES ? process.env.MIMLET_ENGINES.split(',') : ENGINES;
@@ -14,26 +15,14 @@ let server = null;
 before(async () => { server = await startServer(); });
 after(async () => { await server?.close(); });
 
-// Ready, with a 20 ms timer in the page that keeps the longest gap between its ticks, and the
-// boxes' page points from the mirror's view, which asks nothing of the second part.
+// Ready, with the timer of the page's longest stop running, and the boxes' page points.
 async function readyToTap(page) {
   await until(page, 'the first frame', () => Boolean(window.mimlet && window.mimlet.ready), null, 30000);
-  await page.evaluate(() => {
-    const gap = window.gapOfTimer = { max: 0, last: performance.now() };
-    setInterval(() => {
-      const now = performance.now();
-      gap.max = Math.max(gap.max, now - gap.last);
-      gap.last = now;
-    }, 20);
-  });
-  return page.evaluate(() => {
-    const v = window.mimlet.view(), s = window.mimlet.stage(), k = s.width / 1080;
-    return v.boxes.map((b) => ({ x: s.left + b.x * k, y: s.top + (1920 - b.y) * k }));
-  });
+  await page.evaluate(startGapTimer);
+  return page.evaluate(boxPagePoints);
 }
 
-const held = (page) => page.evaluate(() => Object.assign({}, window.mimlet.engine(), window.mimlet.waiting(),
-  { sign: !document.getElementById('coming').hidden, gap: window.gapOfTimer.max }));
+const held = (page) => page.evaluate(partWaiting);
 
 for (const engine of engines) {
   describe(engine, () => {

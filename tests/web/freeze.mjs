@@ -6,6 +6,7 @@
 // is linked and a moment after.
 import { launch, phone, startServer } from './support.mjs';
 import { holdingProxy } from './holding_proxy.mjs';
+import { boxPagePoints, startGapTimer } from './waiting_part.mjs';
 
 const args = process.argv.slice(2);
 const runs = args.includes('--runs') ? Number(args[args.indexOf('--runs') + 1]) : 3;
@@ -28,16 +29,8 @@ try {
       try {
         await page.goto(proxy.url);
         await page.waitForFunction(() => window.mimlet && window.mimlet.ready, null, { timeout: 30000 });
-        const boxes = await page.evaluate(() => {
-          const gap = window.gapOfTimer = { max: 0, last: performance.now() };
-          setInterval(() => {
-            const now = performance.now();
-            gap.max = Math.max(gap.max, now - gap.last);
-            gap.last = now;
-          }, 20);
-          const v = window.mimlet.view(), s = window.mimlet.stage(), k = s.width / 1080;
-          return v.boxes.map((b) => ({ x: s.left + b.x * k, y: s.top + (1920 - b.y) * k }));
-        });
+        await page.evaluate(startGapTimer);
+        const boxes = await page.evaluate(boxPagePoints);
         await page.touchscreen.tap(boxes[0].x, boxes[0].y);
         await page.touchscreen.tap(boxes[1].x, boxes[1].y);
         await then(proxy);
