@@ -156,7 +156,8 @@ async function openWebKit({ width, height }) {
   const driverProcess = child(which('WebKitWebDriver'), [`--port=${port}`, `--target=127.0.0.1:${inspector}`]);
   const stop = async () => {
     await Promise.all([driverProcess.stop(), browserProcess.stop()]);
-    fs.rmSync(data, { recursive: true, force: true });
+    // Its web and GPU processes may write their shader cache a moment after it has gone.
+    fs.rmSync(data, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
   };
   let driver;
   try {
