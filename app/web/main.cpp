@@ -58,8 +58,8 @@ bool Running() { return g_game != nullptr && g_game->engine && !g_game->engine->
 extern "C" {
 
 // Builds the scene and draws its first frame; 0 when the game runs, 1 when it could not start
-// (the reason is on the console).
-EMSCRIPTEN_KEEPALIVE int mimlet_start() {
+// (the reason is on the console). `holdSaves`: as mimlet_hold_saves, from the first step.
+EMSCRIPTEN_KEEPALIVE int mimlet_start(int holdSaves) {
     if (g_game != nullptr) return 0;
     platform::Log::SetEcho([](const platform::LogEntry& e) {
         mimlet_console(static_cast<int>(e.kind), e.text.c_str());
@@ -77,6 +77,7 @@ EMSCRIPTEN_KEEPALIVE int mimlet_start() {
         platform::Engine& engine = *game->engine;
         game->renderer = std::make_unique<web::CanvasRenderer>(engine);
         engine.SetRenderer(game->renderer.get());
+        engine.HoldSaves(holdSaves != 0);
         g_game = game.release();
         g_game->engine->Tick(0);
         return 0;
@@ -116,6 +117,12 @@ EMSCRIPTEN_KEEPALIVE void mimlet_prepare() {
 // A press at a stage point: pixels of the 1080×1920 design, origin bottom-left.
 EMSCRIPTEN_KEEPALIVE void mimlet_press(float x, float y) {
     if (Running()) g_game->engine->Press(x, y);
+}
+
+// The store's saving code lives in the engine's second part: until the page has linked it, the
+// steps leave their changes unsaved (nothing a press made can be among them: presses wait too).
+EMSCRIPTEN_KEEPALIVE void mimlet_hold_saves(int held) {
+    if (Running()) g_game->engine->HoldSaves(held != 0);
 }
 
 EMSCRIPTEN_KEEPALIVE void mimlet_pause(int paused) {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include <string>
-#include <unordered_map>
+#include <map>
 
 #include "platform/draw/draw_list.hpp"
 #include "platform/core/engine.hpp"
@@ -28,7 +28,7 @@ private:
     int Intern(const std::string& name);
 
     platform::Engine& engine_;
-    std::unordered_map<std::string, int> ids_;
+    std::map<std::string, int, std::less<>> ids_;
 };
 
 }  // namespace web

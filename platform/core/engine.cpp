@@ -73,7 +73,7 @@ void Engine::Tick(double realSeconds) {
     BuildDrawList();
     if (renderer_ != nullptr) RunGuarded([&] { renderer_->Draw(drawList_); });
     // 8. what the step changed in the store
-    if (store_ != nullptr) RunGuarded([&] { autosave_.Step(*store_, time_.realtimeSinceStartup); });
+    if (store_ != nullptr && !savesHeld_) RunGuarded([&] { autosave_.Step(*store_, time_.realtimeSinceStartup); });
 }
 
 void Engine::DeliverPresses() {

@@ -59,6 +59,10 @@ public:
     // saves its changes on its own at the end of a step (Autosave).
     Store& store();
     void SetStore(Store* store) { store_ = store; }
+    // While held, the steps leave the store's changes unsaved; they go out once released. A
+    // front end whose saving code is not loaded yet holds them (the browser's engine comes in two
+    // parts, and no press reaches the game before the second).
+    void HoldSaves(bool held) { savesHeld_ = held; }
 
     // Where sound goes; nullptr plays nothing.
     AudioOut* audio() const { return audio_; }
@@ -113,6 +117,7 @@ private:
     Screen screen_;
     Store* store_ = nullptr;
     Autosave autosave_;
+    bool savesHeld_ = false;
     AudioOut* audio_ = nullptr;
     Device nullDevice_;
     Device* device_ = nullptr;

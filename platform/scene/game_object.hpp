@@ -1,10 +1,10 @@
 // Scene objects: name, active flag, place in the hierarchy, transform and components.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -132,7 +132,8 @@ public:
     }
 
 private:
-    std::unordered_map<const GameObject*, GameObject*> map_;
+    // Ordered, not hashed: the browser's engine then carries no hash tables at all.
+    std::map<const GameObject*, GameObject*> map_;
 };
 
 }  // namespace platform

@@ -2,7 +2,6 @@
 #include "platform/scene/object_pool.hpp"
 
 #include <algorithm>
-#include <unordered_set>
 
 #include "platform/scene/scene.hpp"
 
@@ -50,9 +49,10 @@ GameObject& ObjectPool::Spawn(const GameObject& source, Vector3 position, GameOb
 }
 
 void ObjectPool::DespawnAll() {
-    std::unordered_set<const GameObject*> pooled;
+    // A pool holds a board's worth of objects: a plain list is quick enough to look through.
+    std::vector<const GameObject*> pooled;
     for (const auto& e : entries_)
-        if (e.spawned && e.object) pooled.insert(e.object.Get());
+        if (e.spawned && e.object) pooled.push_back(e.object.Get());
     for (auto& e : entries_) {
         if (!e.spawned) continue;
         e.spawned = false;
@@ -67,7 +67,7 @@ void ObjectPool::DespawnAll() {
                 RunGuarded([comp] { comp->OnDespawn(); });
             }
             for (GameObject* child : x->children())
-                if (!pooled.contains(child)) stack.push_back(child);
+                if (std::find(pooled.begin(), pooled.end(), child) == pooled.end()) stack.push_back(child);
         }
     }
     // Detach after every despawn step has run, so that those steps still see the board whole.

@@ -45,7 +45,7 @@ try {
   // A first visit, and a return to it (a start that reads the save), each played after its
   // first frame; then, with the native build at hand, a start from a save at a dealt level.
   const context = await browser.newContext(phone);
-  await context.addInitScript(countsKept);
+  await context.addInitScript(countsKept, exportNames());
   const page = await context.newPage();
   await page.goto(url);
   await session(page);
@@ -61,7 +61,7 @@ try {
   await context.close();
   if (fs.existsSync(cli)) {
     const saved = await browser.newContext(phone);
-    await saved.addInitScript(countsKept);
+    await saved.addInitScript(countsKept, exportNames());
     await seedSave(saved, cliSave(40));
     const page = await saved.newPage();
     await page.goto(url);
@@ -127,12 +127,28 @@ function callGraph(wasm) {
   return { callees, inTable };
 }
 
-// The instrumented engine's exports, kept where the profile can be read from.
-function countsKept() {
+// The engine's own export names as the link minified them ({ mimlet_start: 'y', ... }), from the
+// glue beside it, which names each.
+function exportNames() {
+  const glue = fs.readFileSync(path.join(path.dirname(engine), 'mimlet.js'), 'utf8');
+  const names = Object.fromEntries([...glue.matchAll(/Module\["_(mimlet_\w+)"\]=Module\["asm"\]\["(\w+)"\]/g)].map((m) => [m[1], m[2]]));
+  if (!names.mimlet_start || !names.mimlet_hold_saves) throw new Error(`the engine's exports are not named in ${path.dirname(engine)}/mimlet.js`);
+  return names;
+}
+
+// The instrumented engine's exports, kept where the profile can be read from. The page holds the
+// store's saves until the engine's second part has come, which this whole engine never needs:
+// the page is given exports that keep them held, as they are while the part is on its way.
+// Play releases them, so that a return after play finds its save.
+function countsKept(names) {
   const keep = (result) => {
     const instance = result.instance || result;
-    if (instance.exports && instance.exports.__write_profile) window.counted = instance.exports;
-    return result;
+    if (!instance.exports || !instance.exports.__write_profile) return result;
+    const own = window.counted = instance.exports;
+    window.releaseSaves = () => own[names.mimlet_hold_saves](0);
+    const held = { exports: { ...own, [names.mimlet_start]: () => own[names.mimlet_start](1),
+      [names.mimlet_hold_saves]: () => {} } };
+    return result.instance ? { ...result, instance: held } : held;
   };
   const instantiate = WebAssembly.instantiate;
   WebAssembly.instantiate = (...a) => instantiate(...a).then(keep);
@@ -163,6 +179,7 @@ async function session(page) {
 // Ordinary play: the tutorial, then dealt levels by the hint's move or the first legal one, with
 // a rewind, a replay, the extra box and the menu's switches on the way.
 async function play(page) {
+  await page.evaluate(() => window.releaseSaves());
   const tap = async (p) => { if (p) await page.touchscreen.tap(p.x, p.y); await page.waitForTimeout(100); };
   const box = (i) => page.evaluate((i) => window.mimlet.boxPoint(i), i);
   const button = (name) => page.evaluate((name) => window.mimlet.buttonPoint(name), name);

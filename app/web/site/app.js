@@ -33,6 +33,7 @@
       fail(text);
     },
     holding(on) { coming.hidden = !on; },
+    linked() { if (game && !quit) game._mimlet_hold_saves(0); },
   });
   const coming = document.getElementById('coming');
 
@@ -1176,7 +1177,7 @@
     });
     listen();
     layout();
-    if (game._mimlet_start() !== 0) {
+    if (game._mimlet_start(parts.linked ? 0 : 1) !== 0) {
       fail('Mimlet Sort could not start. Please reload the page.');
       return;
     }

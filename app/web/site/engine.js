@@ -1,9 +1,10 @@
 // The engine's WebAssembly in its two parts: the first compiled at once, the second fetched and linked when it comes, and the calls that need it held until then.
 // app.js makes this before anything else. `fail(text)` stops the game with a message, and
-// `holding(on)` shows or hides the sign that a held press waits for the second part.
+// `holding(on)` shows or hides the sign that a held press waits for the second part, and
+// `linked()` says that the second part has come.
 self.MimletEngine = function MimletEngine(host) {
   'use strict';  // inside: the build puts this file after the pictures, in app.js
-  const { fail, holding } = host;
+  const { fail, holding, linked } = host;
   const FIRST = 'mimlet.wasm', SECOND = 'mimlet.deferred.wasm';
   const FAILED = 'Mimlet Sort could not load all of itself. Please check the connection and reload the page.';
 
@@ -79,6 +80,7 @@ self.MimletEngine = function MimletEngine(host) {
     if (buildOf(module) !== second.build) throw new Error('the engine\'s two parts come from different builds');
     new WebAssembly.Instance(module, { primary: second.primary });
     second.linked = how;
+    linked();
   }
 
   function fetchSecond() {

@@ -5,6 +5,8 @@
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/draw/sprite.hpp"
+#include "platform/store/storage_medium.hpp"
+#include "platform/store/store.hpp"
 
 namespace platform {
 namespace {
@@ -262,6 +264,24 @@ TEST_F(EngineTest, TheDrawListHoldsActiveSpritesInOrder) {
     EXPECT_EQ(cmds[0].sprite, "back");
     EXPECT_EQ(cmds[1].sprite, "front");
     EXPECT_EQ(cmds[1].size, (Vector2{1, 2}));
+}
+
+// The browser holds saves until its saving code has come: a change made meanwhile waits, and
+// goes out in the usual moment once they are released.
+TEST_F(EngineTest, HeldSavesWaitAndGoOnceReleased) {
+    MemoryMedium medium;
+    Store store(medium);
+    engine.SetStore(&store);
+    engine.HoldSaves(true);
+    store.SetInt("Level", 3);
+    for (int i = 0; i < 40; ++i) engine.Tick(0.1);
+    EXPECT_FALSE(medium.Values().has_value()) << "saved while held";
+    engine.HoldSaves(false);
+    engine.Tick(0.1);
+    EXPECT_FALSE(medium.Values().has_value()) << "a change waits its moment after the release too";
+    for (int i = 0; i < 6; ++i) engine.Tick(0.1);
+    EXPECT_TRUE(medium.Values().has_value());
+    engine.SetStore(nullptr);
 }
 
 TEST(RandomTest, RangesAreHalfOpenAndSeedsRepeat) {
