@@ -13,7 +13,7 @@
 #include "game/assist/board_analysis.hpp"
 #include "game/levels/deal.hpp"
 #include "platform/core/random.hpp"
-#include "platform/text/json.hpp"
+#include "platform/text/json_writer.hpp"
 #include "app/web/web_services.hpp"
 #include "app/web/web_view.hpp"
 #include "game/assist/solver_tally.hpp"
@@ -52,6 +52,15 @@ WebGame* g_game = nullptr;
 double g_frameWork[3 * game::kSolvePurposes] = {};
 
 bool Running() { return g_game != nullptr && g_game->engine && !g_game->engine->HasQuit(); }
+
+// {"error": what} for a reader that failed.
+std::string ErrorText(const std::exception& e) {
+    platform::JsonWriter w;
+    w.BeginObject();
+    w.Key("error").String(e.what());
+    w.EndObject();
+    return w.Text();
+}
 
 }  // namespace
 
@@ -139,7 +148,7 @@ EMSCRIPTEN_KEEPALIVE const char* mimlet_state() {
     try {
         g_game->lastReport = game::StateReportText(*g_game->engine, game::ReportReads::Peek);
     } catch (const std::exception& e) {
-        g_game->lastReport = platform::Json{{"error", e.what()}}.dump();
+        g_game->lastReport = ErrorText(e);
     }
     return g_game->lastReport.c_str();
 }
@@ -180,7 +189,7 @@ EMSCRIPTEN_KEEPALIVE const char* mimlet_view() {
     try {
         g_game->lastView = web::AccessView(*g_game->engine);
     } catch (const std::exception& e) {
-        g_game->lastView = platform::Json{{"error", e.what()}}.dump();
+        g_game->lastView = ErrorText(e);
     }
     return g_game->lastView.c_str();
 }
@@ -219,7 +228,15 @@ EMSCRIPTEN_KEEPALIVE const char* mimlet_assist_timings(int deals) {
             board = game::AfterMove(board, *a.best);
         }
     }
-    out = platform::Json{{"build", build}, {"check", check}, {"hint", hint}}.dump();
+    platform::JsonWriter w;
+    w.BeginObject();
+    for (const auto& [name, times] : {std::pair{"build", &build}, {"check", &check}, {"hint", &hint}}) {
+        w.Key(name).BeginArray();
+        for (const double t : *times) w.Double(t);
+        w.EndArray();
+    }
+    w.EndObject();
+    out = w.Text();
     return out.c_str();
 }
 

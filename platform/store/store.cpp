@@ -11,6 +11,7 @@
 #include "platform/store/sha256.hpp"
 #include "platform/store/store_document.hpp"
 #include "platform/text/json.hpp"
+#include "platform/text/json_writer.hpp"
 
 namespace platform {
 namespace {
@@ -106,7 +107,10 @@ std::string Mac(std::string_view installKey, std::string_view type, std::string_
 // Names quoted as JSON, so that a name read from a tampered file cannot break the
 // log line it appears in.
 std::string Quoted(std::string_view name) {
-    return IsUtf8(name) ? Json(name).dump() : "0x" + HexEncode(name);
+    if (!IsUtf8(name)) return "0x" + HexEncode(name);
+    JsonWriter quoted;
+    quoted.String(name);
+    return quoted.Text();
 }
 
 void PutText(Json& entry, const char* field, const char* hexField,

@@ -1,6 +1,8 @@
 // The store's saved document: written one entry a line, read whole or entry by entry.
 #include "platform/store/store_document.hpp"
 
+#include "platform/text/json_writer.hpp"
+
 #include <cstdint>
 #include <utility>
 
@@ -80,7 +82,9 @@ std::string WriteStoreDocument(const std::vector<Json>& entries) {
     text += std::to_string(kVersion) + R"(,"values":[)";
     for (std::size_t i = 0; i < entries.size(); ++i) {
         text += '\n';
-        text += entries[i].dump();
+        JsonWriter entry;
+        entry.Tree(entries[i]);
+        text += entry.Text();
         if (i + 1 < entries.size()) text += ',';
     }
     text += "\n]}\n";

@@ -17,10 +17,13 @@ using Json = nlohmann::ordered_json;
 // raises the parser's error, or gives a discarded value when exceptions are not allowed.
 Json ParseJson(std::string_view text, bool allowExceptions = true);
 
+// The text dump() gives for a tree, written by the engine's own writer (JsonWriter::Tree), so
+// that the browser's engine carries no second writer.
+std::string WriteJson(const Json& value);
+
 template <class T>
 std::string ToJson(const T& record) {
-    Json j = record;
-    return j.dump();
+    return WriteJson(Json(record));
 }
 
 // Parses a record; members missing from the text keep the record's defaults. Text that is not

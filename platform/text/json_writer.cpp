@@ -1,6 +1,9 @@
 // JSON written as it goes.
 #include "platform/text/json_writer.hpp"
 
+#include <array>
+#include <cmath>
+
 namespace platform {
 
 void JsonWriter::Separate() {
@@ -52,21 +55,156 @@ void JsonWriter::Unsigned(std::uint64_t value) {
     text_ += std::to_string(value);
 }
 
-// Numbers and strings go through the JSON library's own writer, which the store links anyway:
-// the same digits and the same escapes, by construction.
+// Numbers take the JSON library's own shortest-digits conversion, as its dump() does; strings and
+// trees are written here rather than by its serializer, which the browser's engine then leaves
+// out. The tests hold the text to dump()'s, character for character.
 void JsonWriter::Double(double value) {
     Separate();
-    text_ += Json(value).dump();
+    if (!std::isfinite(value)) {
+        text_ += "null";
+        return;
+    }
+    std::array<char, 64> digits{};
+    char* end = nlohmann::detail::to_chars(digits.data(), digits.data() + digits.size(), value);
+    text_.append(digits.data(), static_cast<std::size_t>(end - digits.data()));
 }
 
 void JsonWriter::Tree(const Json& value) {
-    Separate();
-    text_ += value.dump();
+    switch (value.type()) {
+        case Json::value_t::object:
+            BeginObject();
+            for (const auto& [key, member] : value.items()) {
+                Key(key);
+                Tree(member);
+            }
+            EndObject();
+            return;
+        case Json::value_t::array:
+            BeginArray();
+            for (const Json& element : value) Tree(element);
+            EndArray();
+            return;
+        case Json::value_t::string:
+            String(value.get_ref<const std::string&>());
+            return;
+        case Json::value_t::boolean:
+            Bool(value.get<bool>());
+            return;
+        case Json::value_t::number_integer:
+            Int(value.get<std::int64_t>());
+            return;
+        case Json::value_t::number_unsigned:
+            Unsigned(value.get<std::uint64_t>());
+            return;
+        case Json::value_t::number_float:
+            Double(value.get<double>());
+            return;
+        case Json::value_t::binary: {
+            BeginObject();
+            Key("bytes").BeginArray();
+            for (const std::uint8_t byte : value.get_binary()) Unsigned(byte);
+            EndArray();
+            Key("subtype");
+            if (value.get_binary().has_subtype())
+                Unsigned(value.get_binary().subtype());
+            else
+                Null();
+            EndObject();
+            return;
+        }
+        case Json::value_t::discarded:
+            Separate();
+            text_ += "<discarded>";
+            return;
+        case Json::value_t::null:
+            Null();
+            return;
+    }
 }
+
+namespace {
+
+std::string HexByte(unsigned char byte) {
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    return {kDigits[byte >> 4], kDigits[byte & 0xfU]};
+}
+
+// The bytes after a lead byte that may follow it in well-formed UTF-8 (no overlong forms, no
+// surrogates, nothing past U+10FFFF): the first continuation's range, and how many follow.
+struct Lead {
+    unsigned char low = 0x80, high = 0xbf;
+    int continuations = -1;  // -1: not a lead byte
+};
+
+Lead LeadOf(unsigned char byte) {
+    if (byte >= 0xc2 && byte <= 0xdf) return {0x80, 0xbf, 1};
+    if (byte == 0xe0) return {0xa0, 0xbf, 2};
+    if (byte == 0xed) return {0x80, 0x9f, 2};
+    if (byte >= 0xe1 && byte <= 0xef) return {0x80, 0xbf, 2};
+    if (byte == 0xf0) return {0x90, 0xbf, 3};
+    if (byte == 0xf4) return {0x80, 0x8f, 3};
+    if (byte >= 0xf1 && byte <= 0xf3) return {0x80, 0xbf, 3};
+    return {};
+}
+
+[[noreturn]] void NotUtf8(const std::string& what) {
+    throw Json::type_error::create(316, what, static_cast<const Json*>(nullptr));
+}
+
+}  // namespace
 
 void JsonWriter::String(std::string_view value) {
     Separate();
-    text_ += Json(value).dump();
+    text_ += '"';
+    std::size_t i = 0;
+    while (i < value.size()) {
+        const auto byte = static_cast<unsigned char>(value[i]);
+        if (byte >= 0x80) {
+            const Lead lead = LeadOf(byte);
+            if (lead.continuations < 0)
+                NotUtf8("invalid UTF-8 byte at index " + std::to_string(i) + ": 0x" + HexByte(byte));
+            std::size_t k = 1;
+            for (; k <= static_cast<std::size_t>(lead.continuations); ++k) {
+                if (i + k == value.size())
+                    NotUtf8("incomplete UTF-8 string; last byte: 0x" +
+                            HexByte(static_cast<unsigned char>(value.back())));
+                const auto next = static_cast<unsigned char>(value[i + k]);
+                const unsigned char low = k == 1 ? lead.low : 0x80, high = k == 1 ? lead.high : 0xbf;
+                if (next < low || next > high)
+                    NotUtf8("invalid UTF-8 byte at index " + std::to_string(i + k) + ": 0x" +
+                            HexByte(next));
+            }
+            text_.append(value.substr(i, k));
+            i += k;
+            continue;
+        }
+        switch (byte) {
+            case '"': text_ += "\\\""; break;
+            case '\\': text_ += "\\\\"; break;
+            case '\b': text_ += "\\b"; break;
+            case '\f': text_ += "\\f"; break;
+            case '\n': text_ += "\\n"; break;
+            case '\r': text_ += "\\r"; break;
+            case '\t': text_ += "\\t"; break;
+            default:
+                if (byte < 0x20) {
+                    constexpr char kHex[] = "0123456789abcdef";
+                    text_ += "\\u00";
+                    text_ += kHex[byte >> 4];
+                    text_ += kHex[byte & 0xfU];
+                } else {
+                    text_ += static_cast<char>(byte);
+                }
+        }
+        ++i;
+    }
+    text_ += '"';
+}
+
+std::string WriteJson(const Json& value) {
+    JsonWriter w;
+    w.Tree(value);
+    return w.Text();
 }
 
 }  // namespace platform

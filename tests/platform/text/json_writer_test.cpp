@@ -74,11 +74,52 @@ TEST(JsonWriter, ScalarsAreWrittenAsTheTreeWritesThem) {
     EXPECT_EQ(w.Text(), tree.dump());
 }
 
-TEST(JsonWriter, TextThatIsNotUtf8IsRefusedAsTheTreeRefusesIt) {
-    JsonWriter w;
-    w.BeginObject();
-    EXPECT_THROW(w.Key("bad").Value(std::string("\xff\xfe")), Json::type_error);
-    EXPECT_THROW(Json(std::string("\xff\xfe")).dump(), Json::type_error);
+// Every way text can fail to be UTF-8, refused with the tree's own error and message; every
+// byte below 0x80 and each edge of the well-formed ranges written as the tree writes it.
+TEST(JsonWriter, TextIsEscapedAndRefusedAsTheTreeDoesIt) {
+    const auto dumpError = [](const std::string& text) {
+        try {
+            (void)Json(text).dump();
+        } catch (const Json::type_error& e) {
+            return std::string(e.what());
+        }
+        return std::string();
+    };
+    for (const char* bad : {"\xff\xfe", "a\x80", "\xc0\xaf", "\xc1\xbf", "\xe0\x80\x80",
+                                  "\xed\xa0\x80", "\xf0\x80\x80\x80", "\xf4\x90\x80\x80",
+                                  "\xf5\x80\x80\x80", "ok\xc3", "ok\xe2\x82", "\xf0\x9f\x98",
+                                  "\xe2\x28\xa1", "\xc3\xa9\xe2\x82\x28"}) {
+        const std::string expected = dumpError(bad);
+        ASSERT_FALSE(expected.empty()) << "the tree takes text meant to be refused";
+        JsonWriter w;
+        try {
+            w.String(bad);
+            ADD_FAILURE() << "took text the tree refuses: " << expected;
+        } catch (const Json::type_error& e) {
+            EXPECT_EQ(std::string(e.what()), expected);
+        }
+    }
+    std::string every;
+    for (int c = 0; c < 0x80; ++c) every += static_cast<char>(c);
+    for (const std::string& good : {every, std::string("\xc2\x80\xdf\xbf\xe0\xa0\x80\xed\x9f\xbf\xee\x80\x80"),
+                                   std::string("\xef\xbf\xbf\xf0\x90\x80\x80\xf4\x8f\xbf\xbf\xf3\xbf\xbf\xbf")}) {
+        JsonWriter w;
+        w.String(good);
+        EXPECT_EQ(w.Text(), Json(good).dump());
+    }
+}
+
+// A tree is written member by member in its own order, numbers of every kind and binary too.
+TEST(JsonWriter, TreesAreWrittenAsTheirDump) {
+    Json tree = Json::parse(R"({"z":1,"a":[1.5,-2,18446744073709551615,1e300,5e-324,"\u0001é"],
+                               "n":null,"o":{"t":true,"e":{},"l":[]}})");
+    tree["bin"] = Json::binary({1, 2, 255});
+    tree["sub"] = Json::binary({7}, 42);
+    for (const Json& value : {tree, Json(), Json(3.25), Json::array(), Json("x")}) {
+        JsonWriter w;
+        w.Tree(value);
+        EXPECT_EQ(w.Text(), value.dump());
+    }
 }
 
 }  // namespace
