@@ -23,7 +23,7 @@ namespace desktop {
 // The stage is the engine's 1080×1920 portrait design, scaled to fit the window's pixels and
 // centred; backdrops are carried on to the window's edges so that no bars show. Every picture
 // is rasterised from its SVG by librsvg at the pixel size it takes, and kept while it is in use:
-// the same sizes, fits and layers as the browser's painter (app/web/site/app.js), so that both
+// the same sizes, fits and layers as the browser's painter (app/web/site/painter.js), so that both
 // show the same frame.
 class DesktopRenderer : public platform::Renderer {
 public:

@@ -37,10 +37,13 @@ function svgFiles(dir, prefix = '') {
 }
 const art = svgFiles(path.join(root, 'assets/art'));
 delete art.icon;  // the install icon is a file of its own
-// The page script is the keyboard and screen-reader side (access.js), the sound effects' recipe
-// and synthesiser (sounds.js), the engine's loader (engine.js), then the painter and the
-// engine's host (app.js), which starts the loader and the first, and renders the second.
-const page = ['access.js', 'sounds.js', 'engine.js', 'app.js'].map((f) => fs.readFileSync(path.join(here, 'site', f), 'utf8')).join('\n');
+// The page script, in the order its parts need each other: idle time, the stage, the painter,
+// the sound effects' recipe (sounds.js) and their player (audio.js), the input, the keyboard and
+// screen-reader side (access.js), the saves, the engine's loader, the hooks for tests and
+// measuring, then the engine's host (app.js), which makes the others and starts the loader.
+const PAGE = ['idle.js', 'stage.js', 'painter.js', 'sounds.js', 'audio.js', 'input.js', 'access.js', 'saves.js',
+  'engine.js', 'hooks.js', 'app.js'];
+const page = PAGE.map((f) => fs.readFileSync(path.join(here, 'site', f), 'utf8')).join('\n');
 // Scripts travel minified: the comments and the long names are for the people who read the
 // sources, not for a phone's download (a third of app.js's gzip bytes, a quarter of the glue's).
 const minify = async (code, name) => {

@@ -16,7 +16,7 @@ namespace web {
 // Set-aside copies take turns in a ring of kSetAsideKept entries "mimlet.aside.<slot>", each with
 // its reason beside it in "mimlet.aside.<slot>.reason"; "mimlet.aside.newest" names the slot
 // written last. The page numbers every write ("<entry>.seq") and keeps a copy of each entry in
-// IndexedDB, which a read takes when it is the newer (app/web/site/app.js, `saves`).
+// IndexedDB, which a read takes when it is the newer (app/web/site/saves.js).
 class LocalStorageMedium : public platform::StorageMedium {
 public:
     static constexpr const char* kValuesEntry = "mimlet.values";

@@ -1,0 +1,149 @@
+// The sound: the audio context, the clips rendered from sounds.js's recipe in idle moments, and each clip played as the engine asks.
+// app.js makes this. `host` gives: idle(f, wait) (work for idle time) and refused() (a refused
+// tap was heard, for the screen reader's news).
+self.MimletAudio = function MimletAudio(host) {
+  'use strict';  // inside: the build puts other scripts before this one, in app.js
+  const { idle } = host;
+
+  // The clips are made in the page from their recipe (sounds.js) at the context's own rate,
+  // so no sound is fetched. The context is made as soon as the first frame is up (where
+  // browsers hold it suspended: its first making costs tens of milliseconds, which the first
+  // frame does not wait for), or by a gesture that comes earlier. The click, the sound of most
+  // first taps, is rendered with it (a few milliseconds), the others a tone at a time in idle
+  // moments, and a clip asked for before it is ready is finished there and then. The first
+  // gesture (a tap, a key, a screen reader's click) resumes the context. A clip started in that
+  // gesture, before the context runs, sounds the moment it does: the very first lift clicks.
+  // Each one-shot is its own source, so several overlap freely.
+  const sounds = self.MimletSounds;
+  const FIRST_CLIP = 'click';
+  const audio = { ctx: null, buffers: new Map(), jobs: new Map(), unmade: new Set(), asked: false, waiting: [],
+    firstGesture: null, runningAt: null, render: { first: null, last: null, ms: 0 } };
+  const played = [];
+  // A clip held by a context that a gesture could not wake (a key that does not count, say)
+  // is dropped rather than heard late.
+  const STALE_MS = 250;
+  // Rendering takes what an idle moment has left, at least a few milliseconds, and waits for
+  // one no longer than a few frames: a page busy drawing still has its sounds within a second.
+  const SLICE_MS = 4;
+  const IDLE_WAIT_MS = 50;
+
+  function makeAudio() {
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (audio.ctx || !Context) return;
+    try { audio.ctx = new Context(); } catch (e) { return; }
+    const running = () => {
+      if (audio.ctx.state !== 'running') return;
+      if (audio.runningAt === null) audio.runningAt = performance.now();
+      const now = performance.now();
+      for (const w of audio.waiting.splice(0)) {
+        if (now - w.entry.at > STALE_MS) { w.source.stop(); w.entry.dropped = true; }
+      }
+    };
+    audio.ctx.addEventListener('statechange', running);
+    running();
+    clipBuffer(FIRST_CLIP);
+    renderInIdle();
+  }
+
+  // Runs a piece of a clip's rendering, timed; a clip that cannot be made is said once and
+  // left silent.
+  function renderPiece(name, work) {
+    const t0 = performance.now();
+    if (audio.render.first === null) audio.render.first = t0;
+    try {
+      let job = audio.jobs.get(name);
+      if (!job) audio.jobs.set(name, job = sounds.renderer(name, audio.ctx.sampleRate));
+      work(job);
+    } catch (e) {
+      audio.jobs.delete(name);
+      audio.unmade.add(name);
+      console.warn('[mimlet] sound not made:', name, String(e));
+    }
+    audio.render.last = performance.now();
+    audio.render.ms += audio.render.last - t0;
+  }
+
+  // The clip's buffer, finished now if it is not yet; null without a context or a clip.
+  function clipBuffer(name) {
+    const ready = audio.buffers.get(name);
+    if (ready || !audio.ctx || audio.unmade.has(name)) return ready || null;
+    renderPiece(name, (job) => {
+      const samples = job.samples();
+      const buffer = audio.ctx.createBuffer(1, samples.length, audio.ctx.sampleRate);
+      buffer.copyToChannel(samples, 0);
+      audio.buffers.set(name, buffer);
+      audio.jobs.delete(name);
+    });
+    return audio.buffers.get(name) || null;
+  }
+
+  function renderInIdle() {
+    const next = (deadline) => {
+      const end = performance.now() + Math.max(SLICE_MS, deadline.timeRemaining() - 1);
+      do {
+        const name = sounds.names.find((n) => !audio.buffers.has(n) && !audio.unmade.has(n));
+        if (name === undefined) return;
+        let more = false;
+        renderPiece(name, (job) => { more = job.step(); });
+        if (!more) clipBuffer(name);
+      } while (performance.now() < end);
+      idle(next, IDLE_WAIT_MS);
+    };
+    idle(next, IDLE_WAIT_MS);
+  }
+
+  // Chromium starts its audio service when a page makes its first context, and the page waits
+  // for it there: a tenth of a second, the longest task of a load. Asking for the output
+  // devices at the start has it started beside the load instead, and the context is then made
+  // in a few milliseconds; elsewhere the question costs nothing. The answer is not needed.
+  function warmAudio() {
+    try {
+      const asked = navigator.mediaDevices && navigator.mediaDevices.enumerateDevices && navigator.mediaDevices.enumerateDevices();
+      if (asked) asked.catch(() => { /* no devices to list */ });
+    } catch (e) { /* not offered here */ }
+  }
+
+  // Inside every gesture: browsers let a page start sound only there.
+  function unlockAudio() {
+    if (audio.firstGesture === null) audio.firstGesture = performance.now();
+    makeAudio();
+    if (!audio.ctx || audio.ctx.state === 'running' || audio.ctx.state === 'closed') return;
+    audio.asked = true;
+    audio.ctx.resume().catch(() => {});
+  }
+
+  function playClip(name, volume) {
+    const buffer = clipBuffer(name);
+    const c = audio.ctx;
+    const sounding = !!(buffer && c && volume > 0 && (c.state === 'running' || (audio.asked && c.state !== 'closed')));
+    const entry = { clip: name, volume, sounding, at: performance.now(), context: c ? c.state : 'none' };
+    played.push(entry);
+    if (played.length > 200) played.shift();
+    if (name === 'wrong_pick') host.refused();
+    if (!sounding) return;
+    const source = c.createBufferSource();
+    source.buffer = buffer;
+    const gain = c.createGain();
+    gain.gain.value = Math.min(1, volume);
+    source.connect(gain).connect(c.destination);
+    source.start();
+    if (c.state !== 'running' && audio.waiting.push({ source, entry }) > 32) audio.waiting.shift().source.stop();
+  }
+
+  return {
+    make: makeAudio,
+    warm: warmAudio,
+    unlock: unlockAudio,
+    play: playClip,
+    // For the test hooks: the clips asked for, and the sound's clock: when the first gesture
+    // came and when the context first ran (performance.now() times), the latency the context
+    // reports, and when the clips were rendered (first start, last end) with the time that took.
+    played() { return played.map((p) => ({ ...p })); },
+    clock() {
+      const c = audio.ctx;
+      return { state: c ? c.state : 'none', firstGesture: audio.firstGesture, runningAt: audio.runningAt,
+        baseLatency: c && c.baseLatency, outputLatency: c && c.outputLatency, clips: audio.buffers.size,
+        render: { ...audio.render } };
+    },
+  };
+};

@@ -1,0 +1,614 @@
+// The painter: the engine's draw list on the canvas, from the SVGs rasterised at the size each is drawn, with the figures' poses, the sparks, the texts and the keyboard's ring.
+// app.js makes this and hands its draw list (`drawList`) to the engine as the host's drawing
+// side. `host` gives: ctx (the canvas's 2D context), stage (stage.js), art (picture name -> SVG
+// text), idle(f, wait) (work for idle time), ready() (the first frame is up), prepare() (asks
+// the engine to list what it could show next, through drawList.prepare), ring() (the keyboard
+// focus's stage rectangle, or null), complete() (a frame came out with every picture in it) and
+// probe (the test hooks' step log, or null where the build has none).
+self.MimletPainter = function MimletPainter(host) {
+  'use strict';  // inside: the build puts other scripts before this one, in app.js
+  const { ctx, stage, probe, idle } = host;
+  const canvas = ctx.canvas;
+  const { view, devX, devY, STAGE_H } = stage;
+  const ART = host.art;
+  const FIGURE = 'mimlet/';
+  const BURST = 'particles';
+  const BURST_SPARKS = ['particles', 'particles_pink', 'particles_blue'];
+  const names = [];
+
+  // ---------------------------------------------------------------- pictures
+  // Each SVG is decoded once; it is then rasterised into a bitmap of exactly the size it takes
+  // on the screen, so that a frame only copies bitmaps. Rasterising is what costs: a box-sized
+  // glow with its blur takes milliseconds, a panel several. So what the scene could show next (a
+  // panel, a box's highlight) is rasterised ahead in idle time ("making ready" below); a picture
+  // whose size changes from one frame to the next (the hint's breathing ring, a picture sliding
+  // across pixel edges) is copied, scaled down a little, from one bitmap made somewhat larger,
+  // rather than rasterised anew at every size; and bitmaps stay while the layout does, up to a
+  // budget of pixels, beyond which the ones drawn least lately are let go.
+  const images = new Map();
+  // Picture name -> its bitmaps (`sizes`) and how it was last drawn (pictureOf, noteSize).
+  const bitmaps = new Map();
+
+  // Decoding an SVG takes the page's own time, a millisecond or two each, so the start waits
+  // only for the pictures of the board and the HUD, decoded while the engine compiles; the
+  // rest are decoded in idle time after the first frame, or when first drawn (that frame then
+  // leaves them out, and does not count as the first frame).
+  const FIRST_ART = /^(background_|box$|hand$|mimlet\/(body_|eyes$|mouth$)|button_(rewind|replay|add_box|menu|hint)$)/;
+  const decoding = new Map();
+  const broken = new Set();  // never drawn, and never waited for
+  let missing = 0;
+
+  function decode(name) {
+    let pending = decoding.get(name);
+    if (pending) return pending;
+    pending = new Promise((resolve) => {
+      const img = new Image();
+      img.onload = () => { images.set(name, img); resolve(); };
+      img.onerror = () => { broken.add(name); console.warn('[mimlet] picture did not decode:', name); resolve(); };
+      img.src = 'data:image/svg+xml;charset=utf-8,' + encodeURIComponent(ART[name]);
+    });
+    decoding.set(name, pending);
+    return pending;
+  }
+
+  // One picture after another: making an SVG image takes the page a few milliseconds, and
+  // twenty made at once would be one long task.
+  async function loadFirstArt() {
+    for (const name of Object.keys(ART).filter((n) => FIRST_ART.test(n))) await decode(name);
+  }
+
+  function decodeTheRest() {
+    const rest = Object.keys(ART).filter((n) => !decoding.has(n));
+    const next = () => {
+      const name = rest.shift();
+      if (name !== undefined) decode(name).then(() => idle(next));
+    };
+    idle(next);
+  }
+
+  // A full-window panel at three pixels per point is ten megabytes; a phone's whole scene, every
+  // panel included, comes to about seven million pixels (390 × 844 points at three pixels a
+  // point, the backdrops at two).
+  const BUDGET_PIXELS = 16e6;
+  let heldPixels = 0;
+  let paintFrame = 0;
+  // A picture that changes size is rasterised this much larger than asked for, and a bitmap up
+  // to STAND_IN larger stands in: the ring's breath (8 % either way) fits in one.
+  const HEADROOM = 1.2, STAND_IN = 1.35;
+
+  function pictureOf(name) {
+    let p = bitmaps.get(name);
+    if (p === undefined) {
+      p = { sizes: [], resizing: false, frame: -1, w: 0, h: 0, still: 0 };
+      bitmaps.set(name, p);
+    }
+    return p;
+  }
+
+  function exact(p, w, h, bleed) {
+    for (const e of p.sizes) if (e.w === w && e.h === h && e.bleed === bleed) return e;
+    return null;
+  }
+
+  function standIn(p, w, h, bleed) {
+    let best = null;
+    for (const e of p.sizes) {
+      if (e.bleed !== bleed || !e.bm || e.w < w || e.h < h || e.w > w * STAND_IN + 1 || e.h > h * STAND_IN + 1) continue;
+      if (!best || e.w * e.h < best.w * best.h) best = e;
+    }
+    return best;
+  }
+
+  // `bleed` draws the picture a pixel past every edge, so that no edge pixel is partly covered.
+  // Once the game is up, rasterising is forced here with a one-pixel read: the browser would
+  // otherwise put it off to the bitmap's first copy, in whatever frame that comes. The first
+  // frame's bitmaps are left to the browser's painting of that frame, as they always were.
+  function rasterise(p, name, img, w, h, bleed) {
+    let bm = null;
+    if (img) {
+      const t0 = performance.now();
+      bm = document.createElement('canvas');
+      bm.width = w;
+      bm.height = h;
+      const g = bm.getContext('2d');
+      if (bleed) {
+        g.drawImage(img, -1, -1, w + 2, h + 2);
+      } else {
+        // Uniformly fitted and centred: a picture never stretches out of its drawn shape.
+        const iw = img.naturalWidth || w, ih = img.naturalHeight || h;
+        const k = Math.min(w / iw, h / ih);
+        g.drawImage(img, (w - iw * k) / 2, (h - ih * k) / 2, iw * k, ih * k);
+      }
+      if (host.ready()) g.getImageData(0, 0, 1, 1);
+      if (probe) probe.raster(name, w, h, performance.now() - t0);
+    }
+    const entry = { w, h, bleed, bm, used: paintFrame, pixels: bm ? w * h : 0 };
+    p.sizes.push(entry);
+    heldPixels += entry.pixels;
+    return entry;
+  }
+
+  // Beyond the budget the bitmaps drawn least lately go, never one drawn in this frame.
+  function keepToBudget() {
+    while (heldPixels > BUDGET_PIXELS) {
+      let oldest = null, owner = null;
+      for (const p of bitmaps.values())
+        for (const e of p.sizes)
+          if (e.pixels && e.used < paintFrame && (!oldest || e.used < oldest.used)) { oldest = e; owner = p; }
+      if (!oldest) return;
+      owner.sizes.splice(owner.sizes.indexOf(oldest), 1);
+      heldPixels -= oldest.pixels;
+    }
+  }
+
+  // A picture is taken to change size when the first time it is drawn in a frame it has
+  // another size than the first time in the frame before. One that then keeps a size it has no
+  // bitmap of for a while (a slide that ended) gets that bitmap made in idle time.
+  const SETTLED_FRAMES = 30;
+  function noteSize(p, w, h) {
+    if (p.frame === paintFrame) return;
+    const same = p.w === w && p.h === h;
+    if (p.frame >= 0 && p.frame === paintFrame - 1 && !same) p.resizing = true;
+    p.still = same ? p.still + 1 : 0;
+    p.frame = paintFrame;
+    p.w = w;
+    p.h = h;
+  }
+
+  // The bitmap to draw `name` from at pw × ph device pixels (it may be larger), or null while
+  // the picture decodes or when it cannot be drawn.
+  function bitmap(name, pw, ph, bleed = false) {
+    pw = Math.max(1, Math.ceil(pw));
+    ph = Math.max(1, Math.ceil(ph));
+    const p = pictureOf(name);
+    noteSize(p, pw, ph);
+    let entry = exact(p, pw, ph, bleed);
+    if (entry === null && p.resizing) {
+      entry = standIn(p, pw, ph, bleed);
+      if (entry !== null && p.still > 0 && p.still % SETTLED_FRAMES === 0) makeLater(name, pw, ph, bleed);
+    }
+    if (entry === null) {
+      const img = images.get(name);
+      if (!img && ART[name] !== undefined && !broken.has(name)) {
+        decode(name);
+        ++missing;
+        return null;
+      }
+      const k = p.resizing ? HEADROOM : 1;
+      entry = rasterise(p, name, img, Math.ceil(pw * k), Math.ceil(ph * k), bleed);
+      keepToBudget();
+    }
+    entry.used = paintFrame;
+    return entry.bm;
+  }
+
+  // The same bitmap made ahead, in idle time, when the budget has room for it; false when
+  // there is nothing to make.
+  function prepareBitmap(name, pw, ph, bleed) {
+    pw = Math.max(1, Math.ceil(pw));
+    ph = Math.max(1, Math.ceil(ph));
+    const p = pictureOf(name);
+    const img = images.get(name);
+    if (!img || exact(p, pw, ph, bleed) || heldPixels + pw * ph > BUDGET_PIXELS) return false;
+    const entry = rasterise(p, name, img, pw, ph, bleed);
+    if (bleed) edgeColours(entry.bm);
+    return true;
+  }
+
+  // Every skin is drawn ahead, in idle time, at the size the first mimlet of this layout was
+  // drawn, so that a colour's first appearance costs no frame.
+  let figureSize = null;
+  function warmFigures() {
+    if (!figureSize) return;
+    const parts = Object.keys(ART).filter((name) => name.startsWith(FIGURE));
+    const next = () => {
+      const name = parts.pop();
+      if (name === undefined || !figureSize) return;
+      decode(name).then(() => {
+        if (figureSize) prepareBitmap(name, figureSize[0], figureSize[1], false);
+        idle(next);
+      });
+    };
+    idle(next);
+  }
+
+  // Where a picture of the stage lands, in whole device pixels; filled in place, for a frame
+  // allocates nothing.
+  const at = { x0: 0, y0: 0, pw: 0, ph: 0, bw: 0, bh: 0 };
+  function place(x, y, w, h) {
+    at.x0 = Math.round(devX(x - w / 2));
+    at.y0 = Math.round(devY(y - h / 2));
+    at.pw = Math.round(devX(x + w / 2)) - at.x0;
+    at.ph = Math.round(devY(y + h / 2)) - at.y0;
+    // Soft backdrops and dimmings need no more than two pixels a point, even on denser screens.
+    const k = Math.min(1, 2 / view.dpr);
+    at.bw = Math.ceil(at.pw * k);
+    at.bh = Math.ceil(at.ph * k);
+    return at;
+  }
+
+  function drawPicture(name, x, y, w, h, alpha) {
+    const { x0, y0, pw, ph } = place(x, y, w, h);
+    const bm = bitmap(name, pw, ph);
+    if (!bm) return;
+    ctx.globalAlpha = alpha;
+    ctx.drawImage(bm, x0, y0, pw, ph);
+  }
+
+  // A picture that spans the whole view stays where the stage puts it (its shelves line up with
+  // the boxes), and is carried on to the window's edges, so that no bars show beside the stage:
+  // the backdrops and dimmings are drawn for this with rows of one colour at the top and the
+  // bottom, which fill the space above and below, and with plain side columns, which are
+  // stretched sideways.
+  function drawBackdrop(name, x, y, w, h, alpha) {
+    const { x0, y0, pw, ph, bw: wanted, bh: wantedH } = place(x, y, w, h);
+    const bm = bitmap(name, wanted, wantedH, true);
+    if (!bm || wanted < 3 || wantedH < 3) return;
+    const bw = bm.width, bh = bm.height;
+    const W = canvas.width, H = canvas.height, x1 = x0 + pw, y1 = y0 + ph;
+    ctx.globalAlpha = alpha;
+    ctx.drawImage(bm, x0, y0, pw, ph);
+    if (x0 > 0) ctx.drawImage(bm, 1, 0, 1, bh, 0, y0, x0, ph);
+    if (x1 < W) ctx.drawImage(bm, bw - 2, 0, 1, bh, x1, y0, W - x1, ph);
+    if (y0 > 0 || y1 < H) {
+      const edge = edgeColours(bm);
+      if (y0 > 0) { ctx.fillStyle = edge.top; ctx.fillRect(0, 0, W, y0); }
+      if (y1 < H) { ctx.fillStyle = edge.bottom; ctx.fillRect(0, y1, W, H - y1); }
+    }
+  }
+
+  // The colours of a backdrop's top and bottom rows, read once per bitmap.
+  const edges = new WeakMap();
+  function edgeColours(bm) {
+    let e = edges.get(bm);
+    if (!e) {
+      const g = bm.getContext('2d');
+      const at = (y) => {
+        const [r, gr, b, a] = g.getImageData(bm.width >> 1, y, 1, 1).data;
+        return `rgba(${r},${gr},${b},${(a / 255).toFixed(3)})`;
+      };
+      e = { top: at(0), bottom: at(bm.height - 1) };
+      edges.set(bm, e);
+    }
+    return e;
+  }
+
+  // ---------------------------------------------------------------- making ready
+  // Twice a second, in idle time, the engine lists every picture the scene holds where it would
+  // show now, shown or not (the panels, each box's highlight); those without a bitmap are
+  // rasterised in the idle periods that follow, so that the frame that first shows one only
+  // copies it. Figures are made ready on their own (warmFigures), bursts only play.
+  // Idle periods are short while frames run (a few milliseconds where the browser paints in
+  // software) and a panel takes several: each idle period makes one bitmap, the largest first,
+  // and goes on only while it has room left.
+  const LIST_EVERY = 30;  // painted frames
+  const IDLE_MS = 4;
+  const ahead = [];       // [name, width, height, bleed] to make
+  let listedAt = -LIST_EVERY, listing = false, working = false;
+
+  function listAhead() {
+    if (listing || paintFrame - listedAt < LIST_EVERY) return;
+    listing = true;
+    idle(() => {
+      listing = false;
+      listedAt = paintFrame;
+      ahead.length = 0;
+      host.prepare();
+      ahead.sort((a, b) => b[1] * b[2] - a[1] * a[2]);
+      makeAhead();
+    });
+  }
+
+  function queueAhead(id, x, y, w, h, flags) {
+    const name = names[id];
+    if (name.startsWith(FIGURE) || name === BURST || ART[name] === undefined) return;
+    const a = place(x, y, w, h);
+    if (flags & 1) ahead.push([name, a.bw, a.bh, true]);
+    else ahead.push([name, a.pw, a.ph, false]);
+  }
+
+  function makeLater(name, w, h, bleed) {
+    ahead.push([name, w, h, bleed]);
+    makeAhead();
+  }
+
+  function makeAhead() {
+    if (working || ahead.length === 0) return;
+    working = true;
+    idle(function more(deadline) {
+      let made = false;
+      while (ahead.length && (!made || deadline.timeRemaining() >= IDLE_MS)) {
+        const [name, w, h, bleed] = ahead.shift();
+        if (images.has(name)) made = prepareBitmap(name, w, h, bleed) || made;
+        else if (!broken.has(name)) decode(name).then(() => makeLater(name, w, h, bleed));
+      }
+      if (ahead.length) idle(more); else working = false;
+    });
+  }
+
+  // ---------------------------------------------------------------- figures
+  // A mimlet is three layers (body, eyes, mouth) posed together around its feet. The engine says
+  // which animation runs and how long it has run; the poses below are the art's keyframes.
+  const PICK = 'Pick Acion_test', FALL = 'Fall', IDLE = 'Idle';
+  const LIFT = 0.28;  // how high a lifted mimlet floats, in figure heights
+  const smooth = (u) => u <= 0 ? 0 : u >= 1 ? 1 : u * u * (3 - 2 * u);
+  const bump = (u) => u <= 0 || u >= 1 ? 0 : Math.sin(Math.PI * u);
+  const backOut = (u) => { const c = 1.9; u = Math.min(Math.max(u, 0), 1) - 1; return 1 + (c + 1) * u * u * u + c * u * u; };
+  const pose = { dy: 0, sx: 1, sy: 1, rot: 0, blink: false, open: false, look: 0 };
+
+  // Where the system asks for less motion, the decorations stay still: no idle hops and no
+  // sparks (the background never moves), and the engine lights the winning panel's stars at
+  // once (it asks through the host's reducedMotion). Lifts and flights still show, because they
+  // show the state. What was drawn is counted for the curious and for tests.
+  const calm = window.matchMedia ? window.matchMedia('(prefers-reduced-motion: reduce)') : { matches: false };
+  const decorations = { sparks: 0, idleMoves: 0, lifts: 0, falls: 0 };
+
+  function posed(animation, t) {
+    pose.dy = 0; pose.sx = 1; pose.sy = 1; pose.rot = 0; pose.blink = false; pose.open = false; pose.look = 0;
+    if (animation === IDLE && calm.matches) return pose;
+    if (animation === PICK) {
+      // A crouch, a springy stretch up with a wiggle, then it hovers, lifted, until it moves.
+      if (t < 0.07) {
+        const u = t / 0.07;
+        pose.sx = 1 + 0.14 * u; pose.sy = 1 - 0.16 * u;
+        return pose;
+      }
+      const u = (t - 0.07) / 0.2;
+      const rise = backOut(u);
+      pose.dy = LIFT * rise + 0.02 * Math.sin(t * 5.2) * smooth(u);
+      const stretch = bump(Math.min(u, 1) * 0.999) * 0.2;
+      pose.sy = 1.06 + stretch;
+      pose.sx = 0.96 - stretch * 0.6;
+      pose.rot = 0.22 * Math.sin((t - 0.07) * Math.PI * 2 / 0.16) * Math.max(0, 1 - (t - 0.07) / 0.55);
+      pose.open = true;
+      pose.look = 1;
+    } else if (animation === FALL) {
+      // Down from the lifted height, stretched by the speed, then a squash as it lands.
+      if (t < 0.22) {
+        const u = t / 0.22;
+        pose.dy = LIFT * (1 - u * u);
+        pose.sy = 1.1; pose.sx = 0.93;
+        pose.open = true;
+      } else if (t < 0.46) {
+        const s = bump((t - 0.22) / 0.24);
+        pose.sy = 1 - 0.26 * s; pose.sx = 1 + 0.22 * s;
+        pose.blink = s > 0.5;
+      }
+    } else if (animation === IDLE) {
+      // A landing squash, a happy hop, a small one, and a blink.
+      if (t < 0.14) {
+        const s = bump(t / 0.14);
+        pose.sy = 1 - 0.18 * s; pose.sx = 1 + 0.14 * s;
+      } else if (t < 0.5) {
+        const u = (t - 0.14) / 0.36;
+        pose.dy = 0.16 * bump(u);
+        pose.sy = 1 + 0.08 * bump(u); pose.sx = 1 - 0.05 * bump(u);
+        pose.rot = 0.06 * Math.sin(u * Math.PI * 2);
+        pose.open = u > 0.2 && u < 0.8;
+      } else if (t < 0.62) {
+        const s = bump((t - 0.5) / 0.12);
+        pose.sy = 1 - 0.12 * s; pose.sx = 1 + 0.1 * s;
+      } else if (t < 0.86) {
+        pose.dy = 0.06 * bump((t - 0.62) / 0.24);
+      }
+      pose.blink = pose.blink || (t > 0.9 && t < 1.04);
+    }
+    return pose;
+  }
+
+  function countDecoration(animation, p) {
+    if (animation === PICK) ++decorations.lifts;
+    else if (animation === FALL) ++decorations.falls;
+    else if (animation === IDLE && (p.dy || p.sx !== 1 || p.sy !== 1 || p.rot || p.blink)) ++decorations.idleMoves;
+  }
+
+  function drawFigure(skin, x, y, w, h, alpha, animation, t) {
+    const p = posed(animation, t);
+    countDecoration(animation, p);
+    const pw = Math.ceil(w * view.scale * view.dpr * 1.25), ph = Math.ceil(h * view.scale * view.dpr * 1.25);
+    if (!figureSize) {
+      figureSize = [pw, ph];
+      warmFigures();
+    }
+    const body = bitmap(FIGURE + 'body_' + skin.toLowerCase(), pw, ph);
+    if (!body) return;
+    const eyes = bitmap(FIGURE + (p.blink ? 'eyes_closed' : 'eyes'), pw, ph);
+    const mouth = bitmap(FIGURE + (p.open ? 'mouth_open' : 'mouth'), pw, ph);
+    const W = w * view.scale * view.dpr, H = h * view.scale * view.dpr;
+    const c = Math.cos(p.rot), s = Math.sin(p.rot);
+    // The pivot is the middle of the feet; y grows downwards on the canvas.
+    ctx.setTransform(p.sx * c, p.sx * s, -p.sy * s, p.sy * c, devX(x), devY(y + h / 2 - p.dy * h));
+    ctx.globalAlpha = alpha;
+    ctx.drawImage(body, -W / 2, -H, W, H);
+    const lookUp = -0.025 * H * p.look;
+    if (eyes) ctx.drawImage(eyes, -W / 2, -H + lookUp, W, H);
+    if (mouth) ctx.drawImage(mouth, -W / 2, -H, W, H);
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+  }
+
+  // ---------------------------------------------------------------- completion burst
+  // Sparks fly out from the top of a completed box and drift down as they fade.
+  const SPARKS = 16;
+  const spark = Array.from({ length: SPARKS }, (_, i) => {
+    const r = Math.sin(i * 12.9898 + 4.1414) * 43758.5453;
+    const f = r - Math.floor(r);
+    return { angle: (i / SPARKS) * Math.PI * 2 + f * 0.5, speed: 0.6 + 0.5 * f, spin: (f - 0.5) * 10, size: 0.3 + 0.18 * f };
+  });
+
+  function drawBurst(x, y, w, h, alpha, t) {
+    if (calm.matches) return;
+    ++decorations.sparks;
+    const u = Math.min(t / 0.8, 1);
+    const out = 1 - (1 - u) * (1 - u);
+    for (let i = 0; i < SPARKS; ++i) {
+      const k = spark[i];
+      const d = k.speed * w * 1.3 * out;
+      const sx = x + Math.cos(k.angle) * d;
+      const sy = y - Math.sin(k.angle) * d + 0.45 * h * u * u;
+      const size = w * k.size * (1 - 0.45 * u);
+      const pw = Math.ceil(w * 0.48 * view.scale * view.dpr);
+      const bm = bitmap(BURST_SPARKS[i % BURST_SPARKS.length], pw, pw);
+      if (!bm) continue;
+      const c = Math.cos(k.spin * t), s = Math.sin(k.spin * t), z = size * view.scale * view.dpr;
+      ctx.setTransform(c, s, -s, c, devX(sx), devY(sy));
+      ctx.globalAlpha = alpha;
+      ctx.drawImage(bm, -z / 2, -z / 2, z, z);
+    }
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+  }
+
+  // ---------------------------------------------------------------- texts
+  // White letters with a dark outline read on the sky and on the cards alike. A text wider than
+  // its box wraps at spaces; lines are laid out once per layout. A line's middle is that of the
+  // em box, the font's ascent and descent scaled to add up to the em (as the desktop's painter
+  // places it): set on the alphabetic baseline from the font's measured ascent and descent,
+  // since engines disagree on the 'middle' baseline (WebKit takes the unscaled ascent and
+  // descent, and sets this font 0.075 em lower than the others).
+  const FONT = 'MimletFont, "Trebuchet MS", system-ui, sans-serif';
+  const texts = new Map();
+
+  // From the line's middle down to its baseline, for a font of PX pixels; null where the engine
+  // does not measure the font, which then keeps its own middle. Measured once, large, since
+  // engines round a font's ascent and descent to whole pixels at its size.
+  let baselineShare;
+  function baselineBelowMiddle(px) {
+    if (baselineShare === undefined) {
+      const font = ctx.font;
+      ctx.font = '1000px ' + FONT;
+      const m = ctx.measureText('M');
+      ctx.font = font;
+      const ascent = m.fontBoundingBoxAscent, descent = m.fontBoundingBoxDescent;
+      baselineShare = ascent + descent > 0 ? (ascent - descent) / (2 * (ascent + descent)) : null;
+    }
+    return baselineShare === null ? null : px * baselineShare;
+  }
+
+  function drawText(text, x, y, w, size, alpha) {
+    const px = Math.max(1, Math.round(size * view.scale * view.dpr));
+    const maxW = w * view.scale * view.dpr;
+    ctx.font = px + 'px ' + FONT;
+    const key = text + '|' + px + '|' + Math.round(maxW);
+    let laid = texts.get(key);
+    if (!laid) {
+      const lines = [];
+      let line = '';
+      for (const word of text.split(' ')) {
+        const next = line ? line + ' ' + word : word;
+        if (line && ctx.measureText(next).width > maxW) { lines.push(line); line = word; } else line = next;
+      }
+      lines.push(line);
+      texts.set(key, laid = { lines, below: baselineBelowMiddle(px) });
+    }
+    const { lines, below } = laid;
+    ctx.globalAlpha = alpha;
+    ctx.textAlign = 'center';
+    ctx.textBaseline = below === null ? 'middle' : 'alphabetic';
+    ctx.lineJoin = 'round';
+    ctx.lineWidth = Math.max(2, px * 0.2);
+    ctx.strokeStyle = '#3B2A6B';
+    ctx.fillStyle = '#FFFFFF';
+    const lh = px * 1.15, cx = devX(x);
+    let cy = devY(y) - ((lines.length - 1) * lh) / 2 + (below || 0);
+    for (const line of lines) {
+      ctx.strokeText(line, cx, cy);
+      ctx.fillText(line, cx, cy);
+      cy += lh;
+    }
+  }
+
+  // The keyboard's focus, drawn round the box or button it is on: white on a dark edge reads
+  // on the sky and on the panels alike.
+  function drawRing(r) {
+    if (!r || r.w === undefined) return;
+    const pad = 14, x0 = devX(r.x - r.w / 2 - pad), y0 = devY(STAGE_H - r.y - r.h / 2 - pad);
+    const w = devX(r.x + r.w / 2 + pad) - x0, h = devY(STAGE_H - r.y + r.h / 2 + pad) - y0;
+    const k = view.scale * view.dpr, radius = Math.min(w, h) / 2, round = Math.min(36 * k, radius);
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.beginPath();
+    if (ctx.roundRect) ctx.roundRect(x0, y0, w, h, round); else ctx.rect(x0, y0, w, h);
+    ctx.lineJoin = 'round';
+    ctx.strokeStyle = '#3B2A6B';
+    ctx.lineWidth = Math.max(4, 18 * k);
+    ctx.stroke();
+    ctx.strokeStyle = '#FFFFFF';
+    ctx.lineWidth = Math.max(2, 9 * k);
+    ctx.stroke();
+  }
+
+  // ---------------------------------------------------------------- the draw list
+  // A digest of what a frame drew (pictures and texts where they stand, not how far their
+  // animations are): the game's view can change only when it does.
+  let drawn = 0;
+  const textIds = new Map();
+  const mix = (h, v) => Math.imul(h ^ (v | 0), 0x01000193);
+  function textId(text) {
+    let id = textIds.get(text);
+    if (id === undefined) {
+      if (textIds.size > 500) textIds.clear();
+      id = textIds.size + 1;
+      textIds.set(text, id);
+    }
+    return id;
+  }
+
+  const drawList = {
+    defineName(id, name) { names[id] = name; },
+    prepare: queueAhead,
+    frameBegin() {
+      if (probe) probe.paintBegin();
+      missing = 0;
+      drawn = 0x811c9dc5;
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+      ctx.globalAlpha = 1;
+      ctx.fillStyle = '#9FB6F6';
+      ctx.fillRect(0, 0, canvas.width, canvas.height);
+    },
+    picture(id, x, y, w, h, alpha, time, animation, flags) {
+      if (alpha <= 0) return;
+      drawn = mix(mix(mix(mix(mix(drawn, id), Math.round(x)), Math.round(y)), Math.round(w)), Math.round(h));
+      const name = names[id];
+      if (name.startsWith(FIGURE)) drawFigure(name.slice(FIGURE.length), x, y, w, h, alpha, animation >= 0 ? names[animation] : '', time);
+      else if (name === BURST) drawBurst(x, y, w, h, alpha, time);
+      else if (flags & 1) drawBackdrop(name, x, y, w, h, alpha);
+      else drawPicture(name, x, y, w, h, alpha);
+    },
+    text(text, x, y, w, size, alpha) {
+      if (!(alpha > 0 && text)) return;
+      drawn = mix(mix(mix(drawn, -textId(text)), Math.round(x)), Math.round(y));
+      drawText(text, x, y, w, size, alpha);
+    },
+    frameEnd() {
+      ctx.globalAlpha = 1;
+      drawRing(host.ring());
+      if (missing === 0) host.complete();
+      ++paintFrame;
+      if (probe) probe.paintEnd();
+    },
+  };
+
+  return {
+    drawList,
+    loadFirstArt,
+    decodeTheRest,
+    listAhead,
+    // The layout changed: every bitmap is made again at the new size.
+    relayout() {
+      bitmaps.clear();
+      heldPixels = 0;
+      ahead.length = 0;
+      listedAt = -LIST_EVERY;
+      texts.clear();
+      figureSize = null;
+    },
+    drawn: () => drawn,
+    missing: () => missing,
+    reducedMotion: () => calm.matches,
+    // For the test hooks: what was drawn of the decorations, and the bitmaps held.
+    decorations: () => ({ ...decorations, reducedMotion: calm.matches }),
+    bitmapsHeld() {
+      let count = 0;
+      for (const p of bitmaps.values()) count += p.sizes.filter((e) => e.bm).length;
+      return { count, pixels: heldPixels };
+    },
+  };
+};
