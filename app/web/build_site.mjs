@@ -1,5 +1,7 @@
 // Assembles the served game from the engine build, the page files, the art and the font.
-// usage: node build_site.mjs ENGINE_DIR OUT_DIR
+// usage: node build_site.mjs [--release] ENGINE_DIR OUT_DIR
+// --release leaves out the page's hooks for tests and measuring (hooks.js), for an engine built
+// without the exports they read (the mimlet_release target).
 import { createHash } from 'node:crypto';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -10,9 +12,11 @@ import { wasmFunctions } from './wasm_functions.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../..');
-const [engineDir, outDir] = process.argv.slice(2);
+const args = process.argv.slice(2);
+const release = args[0] === '--release';
+const [engineDir, outDir] = release ? args.slice(1) : args;
 if (!engineDir || !outDir) {
-  console.error('usage: node build_site.mjs ENGINE_DIR OUT_DIR');
+  console.error('usage: node build_site.mjs [--release] ENGINE_DIR OUT_DIR');
   process.exit(2);
 }
 const FONT = process.env.MIMLET_FONT || '/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf';
@@ -40,9 +44,10 @@ delete art.icon;  // the install icon is a file of its own
 // The page script, in the order its parts need each other: idle time, the stage, the painter,
 // the sound effects' recipe (sounds.js) and their player (audio.js), the input, the keyboard and
 // screen-reader side (access.js), the saves, the engine's loader, the hooks for tests and
-// measuring, then the engine's host (app.js), which makes the others and starts the loader.
+// measuring (not in the release site), then the engine's host (app.js), which makes the others
+// and starts the loader.
 const PAGE = ['idle.js', 'stage.js', 'painter.js', 'sounds.js', 'audio.js', 'input.js', 'access.js', 'saves.js',
-  'engine.js', 'hooks.js', 'app.js'];
+  'engine.js', ...(release ? [] : ['hooks.js']), 'app.js'];
 const page = PAGE.map((f) => fs.readFileSync(path.join(here, 'site', f), 'utf8')).join('\n');
 // Scripts travel minified: the comments and the long names are for the people who read the
 // sources, not for a phone's download (a third of app.js's gzip bytes, a quarter of the glue's).
