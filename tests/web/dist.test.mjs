@@ -94,7 +94,7 @@ test('every file of the release site has its gzip and brotli forms beside it', (
 
 test('the release site plays from its hashed names: the tutorial won by taps, saved, and found again on a reload', async () => {
   const files = listing(out);
-  for (const name of ['mimlet.wasm', 'mimlet.deferred.wasm', 'mimlet.js', 'app.js', 'font.woff2'])
+  for (const name of ['mimlet.wasm', 'mimlet.deferred.wasm', 'mimlet.js', 'app.js', 'later.js', 'font.woff2'])
     assert.ok(!files.includes(name), `${name} keeps its plain name`);
   const context = await browser.newContext(phone);
   const { page, errors, asked } = await open(context);
@@ -108,7 +108,8 @@ test('the release site plays from its hashed names: the tutorial won by taps, sa
   await next.waitFor({ state: 'attached', timeout: 10000 });
   await tap(next);
   await page.waitForFunction(() => /^Level 2\b/.test(document.querySelector('#mirror > p').textContent), null, { timeout: 10000 });
-  assert.ok(asked.some((f) => /^mimlet\.deferred\.[0-9a-f]{12}\.wasm$/.test(f)), `the second part was never asked for: ${asked.join(' ')}`);
+  for (const part of [/^mimlet\.deferred\.[0-9a-f]{12}\.wasm$/, /^later\.[0-9a-f]{12}\.js$/])
+    assert.ok(asked.some((f) => part.test(f)), `never asked for ${part}: ${asked.join(' ')}`);
   assert.ok(await page.evaluate(() => localStorage.getItem('mimlet.values') !== null), 'nothing saved');
   await page.reload();
   await up(page);

@@ -29,6 +29,7 @@
       fail(text);
     },
     holding(on) { coming.hidden = !on; },
+    later: loadLater,
   });
   const coming = document.getElementById('coming');
 
@@ -85,6 +86,25 @@
   });
   const sound = self.MimletAudio({ idle: self.MimletIdle, refused() { if (access) access.refused(); } });
   const saves = self.MimletSaves;
+
+  // The page's second script (build_site.mjs): the pictures no start shows before a press and
+  // the sound effects' recipe, fetched with the engine's second part and ready before any press
+  // reaches the engine.
+  function loadLater() {
+    return new Promise((resolve, reject) => {
+      const script = document.createElement('script');
+      script.src = 'later.js';
+      script.onload = resolve;
+      script.onerror = () => {
+        script.remove();
+        reject(new Error('later.js did not load'));
+      };
+      document.head.append(script);
+    }).then(() => {
+      painter.addArt(self.MIMLET_LATER_ART || {});
+      sound.recipe(self.MimletSounds);
+    });
+  }
 
   // ---------------------------------------------------------------- the engine's host
   let storageKept = null;

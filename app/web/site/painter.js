@@ -37,6 +37,9 @@ self.MimletPainter = function MimletPainter(host) {
   const decoding = new Map();
   const broken = new Set();  // never drawn, and never waited for
   let missing = 0;
+  // The pictures no start shows before a press come with the page's later script (addArt);
+  // until then one of them is left out of the frames that draw it, as no picture at all.
+  let allArt = false;
 
   function decode(name) {
     let pending = decoding.get(name);
@@ -169,6 +172,7 @@ self.MimletPainter = function MimletPainter(host) {
     }
     if (entry === null) {
       const img = images.get(name);
+      if (!img && ART[name] === undefined && !allArt) return null;
       if (!img && ART[name] !== undefined && !broken.has(name)) {
         decode(name);
         ++missing;
@@ -590,6 +594,12 @@ self.MimletPainter = function MimletPainter(host) {
     drawList,
     loadFirstArt,
     decodeTheRest,
+    // The rest of the pictures, from the page's later script: decoded in idle time.
+    addArt(more) {
+      Object.assign(ART, more);
+      allArt = true;
+      decodeTheRest();
+    },
     listAhead,
     // The layout changed: every bitmap is made again at the new size.
     relayout() {
