@@ -60,9 +60,12 @@ const PAGE = ['idle.js', 'stage.js', 'painter.js', 'audio.js', 'input.js', 'acce
 const LATER = ['sounds.js'];
 const source = (files) => files.map((f) => fs.readFileSync(path.join(here, 'site', f), 'utf8')).join('\n');
 // Scripts travel minified: the comments and the long names are for the people who read the
-// sources, not for a phone's download.
+// sources, not for a phone's download. Without the hooks, the minifier is told there are none
+// (self.MimletHooks is false), and drops every call that feeds them.
+const HOOKS_LEFT_OUT = release ? { 'self.MimletHooks': false } : {};
 const minify = async (code, name) => {
-  const out = await terser.minify(code, { ecma: 2020, compress: { passes: 2 }, mangle: true, format: { comments: false } });
+  const out = await terser.minify(code, { ecma: 2020, compress: { passes: 2, global_defs: HOOKS_LEFT_OUT }, mangle: true,
+    format: { comments: false } });
   if (!out.code) throw new Error(`terser gave nothing for ${name}`);
   return out.code;
 };

@@ -68,7 +68,7 @@ const hear = (page, pattern) => page.waitForFunction((source) => new RegExp(sour
 // ------------------------------------------------------------------ tests
 test('the release site has no test hooks, no step log and none of the engine\'s measuring exports', async () => {
   const page = served(/^app\.[0-9a-f]{12}\.js$/), glue = served(/^mimlet\.[0-9a-f]{12}\.js$/);
-  for (const word of ['frameLog', 'assistTimings', 'rasterised', 'boxPoint', 'buttonPoint', 'mimlet_frame_work'])
+  for (const word of ['frameLog', 'assistTimings', 'rasterised', 'boxPoint', 'buttonPoint', 'stepTicked', 'paintBegin', 'mimlet_frame_work'])
     assert.ok(!page.includes(word), `the page script has ${word}`);
   for (const name of ['_mimlet_state', '_mimlet_frame_work', '_mimlet_assist_timings', '_mimlet_box_point', '_mimlet_button_point'])
     assert.ok(!glue.includes(name), `the engine exports ${name}`);

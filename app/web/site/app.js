@@ -75,7 +75,7 @@
     parts, stage, game: () => game, painter: () => painter, audio: () => sound, access: () => access,
     storageKept: () => storageKept,
   }) : null;
-  const probe = hooks && hooks.probe;
+  const probe = self.MimletHooks ? hooks.probe : null;
   let ready = false;  // the first frame with every picture in it is up
   const painter = self.MimletPainter({
     ctx, stage, art: ART, idle: self.MimletIdle, probe,

@@ -7,7 +7,9 @@
 // probe (the test hooks' step log, or null where the build has none).
 self.MimletPainter = function MimletPainter(host) {
   'use strict';  // inside: the build puts other scripts before this one, in app.js
-  const { ctx, stage, probe, idle } = host;
+  const { ctx, stage, idle } = host;
+  // Where the build leaves the hooks out, it drops what would feed them.
+  const probe = self.MimletHooks ? host.probe : null;
   const canvas = ctx.canvas;
   const { view, devX, devY, STAGE_H } = stage;
   const ART = host.art;
