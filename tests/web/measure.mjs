@@ -14,7 +14,7 @@ const loads = option('--loads', 10);
 const playSeconds = option('--play', 20);
 const assistDeals = option('--deals', 300);
 const startLevel = args.includes('--level') ? option('--level', 0) : null;
-const bytesOnly = args.includes('--bytes');
+let bytesOnly = args.includes('--bytes');
 
 const median = (xs) => { const s = [...xs].sort((a, b) => a - b); const m = s.length >> 1; return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2; };
 const percentile = (xs, p) => { const s = [...xs].sort((a, b) => a - b); return s[Math.min(s.length - 1, Math.ceil((p / 100) * s.length) - 1)]; };
@@ -69,6 +69,10 @@ try {
     // The page's own mark, which the release site makes too.
     await page.waitForFunction(() => performance.getEntriesByName('mimlet-first-frame').length > 0, null, { timeout: 30000 });
     const firstFrame = await page.evaluate(() => performance.timeOrigin + performance.getEntriesByName('mimlet-first-frame')[0].startTime);
+    if (!(await page.evaluate(() => Boolean(window.mimlet)))) {
+      if (!bytesOnly) console.log('(this site has no test hooks, as the release site: its bytes alone)');
+      bytesOnly = true;
+    }
     // Whatever comes after the first frame (pictures, the worker's copies) within a few seconds.
     await page.waitForTimeout(4000);
     await context.close();
