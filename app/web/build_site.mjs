@@ -1,5 +1,7 @@
 // Assembles the served game from the engine build, the page files, the art and the font.
-// usage: node build_site.mjs ENGINE_DIR OUT_DIR
+// usage: node build_site.mjs [--release] ENGINE_DIR OUT_DIR
+// --release leaves out the page's hooks for tests and measuring (hooks.js), for an engine built
+// without the exports they read (the mimlet_release target).
 import { createHash } from 'node:crypto';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -10,9 +12,11 @@ import { wasmFunctions } from './wasm_functions.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../..');
-const [engineDir, outDir] = process.argv.slice(2);
+const args = process.argv.slice(2);
+const release = args[0] === '--release';
+const [engineDir, outDir] = release ? args.slice(1) : args;
 if (!engineDir || !outDir) {
-  console.error('usage: node build_site.mjs ENGINE_DIR OUT_DIR');
+  console.error('usage: node build_site.mjs [--release] ENGINE_DIR OUT_DIR');
   process.exit(2);
 }
 const FONT = process.env.MIMLET_FONT || '/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf';
@@ -23,7 +27,7 @@ const put = (name, bytes) => fs.writeFileSync(path.join(outDir, name), bytes);
 const copy = (from, name) => fs.copyFileSync(from, path.join(outDir, name));
 
 // Every SVG under assets/art, named by its path without the extension, its head comment and the
-// blanks between elements dropped: the pictures travel inside app.js, one request for all.
+// blanks between elements dropped: the pictures travel inside the page's scripts.
 function svgFiles(dir, prefix = '') {
   const out = {};
   for (const entry of fs.readdirSync(dir, { withFileTypes: true }).sort((a, b) => a.name.localeCompare(b.name))) {
@@ -37,22 +41,38 @@ function svgFiles(dir, prefix = '') {
 }
 const art = svgFiles(path.join(root, 'assets/art'));
 delete art.icon;  // the install icon is a file of its own
+// The pictures some start's frames show before any press (the board's, the HUD's, every layer of
+// the figures, which hop and blink by themselves, and the lid of a box that starts done) travel
+// in app.js; the panels, the menu, the highlights, the hint, the sparks and the stars in
+// later.js, which comes after the first frame with the engine's second part.
+const FIRST_FRAMES_ART = /^(background_|box$|box_lid$|hand$|mimlet\/|button_(rewind|replay|add_box|menu|hint)$)/;
+const firstArt = {}, laterArt = {};
+for (const [name, svg] of Object.entries(art)) (FIRST_FRAMES_ART.test(name) ? firstArt : laterArt)[name] = svg;
 // The page script, in the order its parts need each other: idle time, the stage, the painter,
-// the sound effects' recipe (sounds.js) and their player (audio.js), the input, the keyboard and
-// screen-reader side (access.js), the saves, the engine's loader, the hooks for tests and
-// measuring, then the engine's host (app.js), which makes the others and starts the loader.
-const PAGE = ['idle.js', 'stage.js', 'painter.js', 'sounds.js', 'audio.js', 'input.js', 'access.js', 'saves.js',
-  'engine.js', 'hooks.js', 'app.js'];
-const page = PAGE.map((f) => fs.readFileSync(path.join(here, 'site', f), 'utf8')).join('\n');
+// the sound effects' player (audio.js), the input, the keyboard and screen-reader side
+// (access.js), the saves, the engine's loader, the hooks for tests and measuring (not in the
+// release site), then the engine's host (app.js), which makes the others and starts the loader.
+// The page's later script holds what only a press or the time after the first frame needs: the
+// rest of the pictures and the sound effects' recipe (sounds.js), whose clips are made after
+// the first frame.
+const PAGE = ['idle.js', 'stage.js', 'painter.js', 'audio.js', 'input.js', 'access.js', 'saves.js',
+  'engine.js', ...(release ? [] : ['hooks.js']), 'app.js'];
+const LATER = ['sounds.js'];
+const source = (files) => files.map((f) => fs.readFileSync(path.join(here, 'site', f), 'utf8')).join('\n');
 // Scripts travel minified: the comments and the long names are for the people who read the
-// sources, not for a phone's download (a third of app.js's gzip bytes, a quarter of the glue's).
+// sources, not for a phone's download. Without the hooks, the minifier is told there are none
+// (self.MimletHooks is false), and drops every call that feeds them.
+const HOOKS_LEFT_OUT = release ? { 'self.MimletHooks': false } : {};
 const minify = async (code, name) => {
-  const out = await terser.minify(code, { ecma: 2020, compress: { passes: 2 }, mangle: true, format: { comments: false } });
+  const out = await terser.minify(code, { ecma: 2020, compress: { passes: 2, global_defs: HOOKS_LEFT_OUT }, mangle: true,
+    format: { comments: false } });
   if (!out.code) throw new Error(`terser gave nothing for ${name}`);
   return out.code;
 };
-put('app.js', '// Mimlet Sort: the page side of the game, with its pictures.\n' +
-  await minify('self.MIMLET_ART=' + JSON.stringify(art) + ';\n' + page, 'app.js') + '\n');
+put('app.js', '// Mimlet Sort: the page side of the game, with the pictures of its first frames.\n' +
+  await minify('self.MIMLET_ART=' + JSON.stringify(firstArt) + ';\n' + source(PAGE), 'app.js') + '\n');
+put('later.js', '// Mimlet Sort: the rest of the pictures and the sound effects, for after the first frame.\n' +
+  await minify('self.MIMLET_LATER_ART=' + JSON.stringify(laterArt) + ';\n' + source(LATER), 'later.js') + '\n');
 
 // The page without its comments and indentation (its texts have no runs of blanks to keep).
 put('index.html', fs.readFileSync(path.join(here, 'site/index.html'), 'utf8')
@@ -102,10 +122,10 @@ for (const size of [192, 512])
 execFileSync('pyftsubset', [FONT, '--unicodes=U+0020-007E,U+00A0,U+00B7,U+2019,U+2026', '--flavor=woff2',
   '--layout-features=kern,liga', '--name-IDs=*', '--no-hinting', `--output-file=${path.join(outDir, 'font.woff2')}`]);
 
-// The worker keeps every file above but the launcher's bitmaps (58 KB that play never needs:
-// the browser fetches them itself when the game is installed); its version is the hash of
-// every file, so any change makes a new one.
-const kept = ['index.html', 'app.js', 'mimlet.js', 'mimlet.wasm', ...(deferred.length ? ['mimlet.deferred.wasm'] : []),
+// The worker keeps every file above but the launcher's bitmaps (which play never needs: the
+// browser fetches them itself when the game is installed); its version is the hash of every
+// file, so any change makes a new one.
+const kept = ['index.html', 'app.js', 'later.js', 'mimlet.js', 'mimlet.wasm', ...(deferred.length ? ['mimlet.deferred.wasm'] : []),
   'font.woff2', 'manifest.webmanifest', 'icon.svg'];
 const files = [...kept, 'icon-192.png', 'icon-512.png'];
 const hash = createHash('sha256');

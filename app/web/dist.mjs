@@ -13,12 +13,12 @@ if (!siteDir || !outDir) {
 }
 
 // index.html and sw.js keep their names: the address and the worker's registration name them.
-// The icons' names are listed by the manifest; the engine's two parts, the page script, its glue
-// and the font are named only in files that are rewritten here.
+// The icons' names are listed by the manifest; the engine's two parts, the page's two scripts, its
+// glue and the font are named only in files that are rewritten here.
 const DEFERRED = 'mimlet.deferred.wasm';  // not there when the build put the whole engine in one
-const HASHED = ['mimlet.wasm', DEFERRED, 'font.woff2', 'mimlet.js', 'app.js'];
+const HASHED = ['mimlet.wasm', DEFERRED, 'font.woff2', 'mimlet.js', 'later.js', 'app.js'];
 // Who names whom, in the order the renaming must go: a file's name is fixed once the names in it are.
-const REFERS = { 'app.js': ['mimlet.wasm', DEFERRED, 'font.woff2'], 'mimlet.js': ['mimlet.wasm'],
+const REFERS = { 'app.js': ['mimlet.wasm', DEFERRED, 'font.woff2', 'later.js'], 'mimlet.js': ['mimlet.wasm'],
   'index.html': ['mimlet.js', 'app.js', 'font.woff2'], 'sw.js': HASHED };
 
 function files(dir, prefix = '') {

@@ -2,9 +2,9 @@
 // smaller versions, instead of compiling the C library's.
 //
 // The number readers: the C library's compute in 128-bit long double, which WebAssembly has
-// only in software (15 KB of engine for the few numbers the game reads: JSON's and the
-// tables'). These round the same, correctly, in 64-bit arithmetic, with the browser's own
-// decimal reader for the estimate.
+// only in software, a heavy part of the engine for the few numbers the game reads (JSON's).
+// These round the same, correctly, in 64-bit arithmetic, with the browser's own decimal reader
+// for the estimate.
 #include <emscripten.h>
 #include <locale.h>
 
@@ -54,7 +54,7 @@ extern "C" long double strtold_l(const char* text, char** end, locale_t) {
 }
 
 // The sine, for two effects' swings (the refusal shake and the hint's pulse), where the
-// browser's is as good: the C library's, with its argument reduction and tables, was 8 KB of
+// browser's is as good and the C library's brings its argument reduction and tables into the
 // engine.
 EM_JS(double, mimlet_sin, (double x), { return Math.sin(x); });
 extern "C" double sin(double x) {
@@ -66,7 +66,7 @@ extern "C" float sinf(float x) {
 
 // The formatter, for the callers the engine has: JSON's writer (its \u escapes) and reader
 // (the text of a bad character), the standard library's error texts and its number texts
-// (to_chars, to_string). The C library's printf, in 128-bit long double, was 6 KB of engine.
+// (to_chars, to_string). The C library's printf works in 128-bit long double, in software.
 // What platform::FormatC refuses (%a, %p, %n, a long double's %L, the wide %lc and %ls) stops
 // the program here, with the format in the console: C callers take -1 as "try a larger
 // buffer" (libc++'s to_string does, until memory runs out), and nothing should be written

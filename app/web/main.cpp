@@ -1,28 +1,35 @@
 // The browser entry point: one run of the game, driven by the page's frame loop and events.
+// Built twice: with MIMLET_PROBES, for the tests and the measuring scripts, it also exports what
+// the page's test hooks read (the state report, where boxes and buttons are, the solver's work
+// per frame and timed in this WebAssembly); the release engine has none of it.
 #include <emscripten.h>
 
 #include <memory>
 #include <optional>
 #include <string>
 
-#include <chrono>
-#include <vector>
-
 #include "app/web/baked_levels.hpp"
 #include "app/web/web_renderer.hpp"
-#include "game/assist/board_analysis.hpp"
-#include "game/levels/deal.hpp"
-#include "platform/core/random.hpp"
-#include "platform/text/json_writer.hpp"
 #include "app/web/web_services.hpp"
 #include "app/web/web_view.hpp"
-#include "game/assist/solver_tally.hpp"
 #include "game/levels/level_tables_pack.hpp"
 #include "game/scene/box_focus.hpp"
 #include "game/scene/game_run.hpp"
-#include "game/scene/state_report.hpp"
 #include "platform/core/log.hpp"
 #include "platform/store/store.hpp"
+#include "platform/text/json_writer.hpp"
+
+#if MIMLET_PROBES
+#include <chrono>
+#include <utility>
+#include <vector>
+
+#include "game/assist/board_analysis.hpp"
+#include "game/assist/solver_tally.hpp"
+#include "game/levels/deal.hpp"
+#include "game/scene/state_report.hpp"
+#include "platform/core/random.hpp"
+#endif
 
 EM_JS(void, mimlet_console, (int kind, const char* text), {
     Module["host"].log(kind, UTF8ToString(text));
@@ -47,9 +54,11 @@ struct WebGame {
 
 WebGame* g_game = nullptr;
 
+#if MIMLET_PROBES
 // The solver's work in the last frame, per purpose (game::SolvePurpose): solves, states stored,
-// milliseconds. The page's frame log reads it after every frame.
+// milliseconds. The test hooks' frame log reads it after every frame.
 double g_frameWork[3 * game::kSolvePurposes] = {};
+#endif
 
 bool Running() { return g_game != nullptr && g_game->engine && !g_game->engine->HasQuit(); }
 
@@ -99,8 +108,11 @@ EMSCRIPTEN_KEEPALIVE int mimlet_start(int holdSaves) {
 EMSCRIPTEN_KEEPALIVE void mimlet_frame(double seconds) {
     if (!Running()) return;
     if (!(seconds >= 0)) seconds = 0;
+#if MIMLET_PROBES
     const auto before = game::SolveTallies();
+#endif
     g_game->engine->Tick(seconds < kLongestFrame ? seconds : kLongestFrame);
+#if MIMLET_PROBES
     const auto& after = game::SolveTallies();
     for (std::size_t p = 0; p < game::kSolvePurposes; ++p) {
         g_frameWork[3 * p] = static_cast<double>(after[p].solves - before[p].solves);
@@ -108,9 +120,8 @@ EMSCRIPTEN_KEEPALIVE void mimlet_frame(double seconds) {
             static_cast<double>(after[p].statesStored - before[p].statesStored);
         g_frameWork[3 * p + 2] = (after[p].seconds - before[p].seconds) * 1000;
     }
+#endif
 }
-
-EMSCRIPTEN_KEEPALIVE const double* mimlet_frame_work() { return g_frameWork; }
 
 // Every picture the scene could show next, handed to the page's painter to make ready in its
 // idle time (web::CanvasRenderer::Prepare).
@@ -142,6 +153,30 @@ EMSCRIPTEN_KEEPALIVE void mimlet_quit() {
     if (Running()) g_game->engine->Quit();
 }
 
+// The box the keyboard's focus reaches from box `from` with one step (0 left, 1 right, 2 up,
+// 3 down): the desktop's rule, so that the arrows go the same way on both; -1 with no boxes.
+EMSCRIPTEN_KEEPALIVE int mimlet_focus_step(int from, int step) {
+    if (!Running() || step < 0 || step > 3) return -1;
+    return game::StepBoxFocus(*g_game->engine, from, static_cast<platform::Step>(step));
+}
+
+// What the page's accessible mirror reads every frame (app/web/web_view.hpp); valid until the
+// next call.
+EMSCRIPTEN_KEEPALIVE const char* mimlet_view() {
+    if (!Running()) return "null";
+    try {
+        g_game->lastView = web::AccessView(*g_game->engine);
+    } catch (const std::exception& e) {
+        g_game->lastView = ErrorText(e);
+    }
+    return g_game->lastView.c_str();
+}
+
+
+#if MIMLET_PROBES
+
+EMSCRIPTEN_KEEPALIVE const double* mimlet_frame_work() { return g_frameWork; }
+
 // The headless game's state JSON, read without taking anything; valid until the next call.
 EMSCRIPTEN_KEEPALIVE const char* mimlet_state() {
     if (g_game == nullptr || !g_game->engine) return "null";
@@ -163,13 +198,6 @@ EMSCRIPTEN_KEEPALIVE int mimlet_box_point(int i, float* out) {
     return 1;
 }
 
-// The box the keyboard's focus reaches from box `from` with one step (0 left, 1 right, 2 up,
-// 3 down): the desktop's rule, so that the arrows go the same way on both; -1 with no boxes.
-EMSCRIPTEN_KEEPALIVE int mimlet_focus_step(int from, int step) {
-    if (!Running() || step < 0 || step > 3) return -1;
-    return game::StepBoxFocus(*g_game->engine, from, static_cast<platform::Step>(step));
-}
-
 // The centre of the topmost showing button bound to the handler `name` (or named so), in stage
 // pixels (origin bottom-left), into out[0], out[1]; 0 when no such button shows. Tests and the
 // keyboard press where a player would.
@@ -180,18 +208,6 @@ EMSCRIPTEN_KEEPALIVE int mimlet_button_point(const char* name, float* out) {
     out[0] = p->x;
     out[1] = p->y;
     return 1;
-}
-
-// What the page's accessible mirror reads every frame (app/web/web_view.hpp); valid until the
-// next call.
-EMSCRIPTEN_KEEPALIVE const char* mimlet_view() {
-    if (!Running()) return "null";
-    try {
-        g_game->lastView = web::AccessView(*g_game->engine);
-    } catch (const std::exception& e) {
-        g_game->lastView = ErrorText(e);
-    }
-    return g_game->lastView.c_str();
 }
 
 // The solver's work at the player's side timed in this very WebAssembly, on `deals` seeded
@@ -239,6 +255,8 @@ EMSCRIPTEN_KEEPALIVE const char* mimlet_assist_timings(int deals) {
     out = w.Text();
     return out.c_str();
 }
+
+#endif  // MIMLET_PROBES
 
 }  // extern "C"
 

@@ -15,8 +15,9 @@ namespace platform {
 // double's L, the wide lc and ls) is refused: -1 with errno EINVAL, and `out` holds the text up
 // to it. Past INT_MAX characters it returns -1 with errno EOVERFLOW.
 //
-// The web build's C library formats through this: its own printf, in 128-bit long double, was
-// 6 KB of engine for JSON's \u escapes and the standard library's error texts.
+// The web build's C library formats through this: its own printf works in 128-bit long double,
+// which WebAssembly only has in software, for no more than JSON's \u escapes and the standard
+// library's error texts.
 int FormatC(char* out, std::size_t size, const char* format, std::va_list args) noexcept;
 
 }  // namespace platform

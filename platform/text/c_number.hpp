@@ -19,8 +19,8 @@ using DecimalToDouble = double (*)(const char* text, std::size_t length);
 // exact value written; errno is left alone otherwise.
 //
 // The web build's C library reads through these, with the browser's Number() as `estimate`:
-// its own readers work in 128-bit long double, which WebAssembly only has in software (15 KB
-// of engine for the few numbers the game reads).
+// its own readers work in 128-bit long double, which WebAssembly only has in software, a heavy
+// part of the engine for the few numbers the game reads.
 double ReadCDouble(const char* text, char** end, DecimalToDouble estimate) noexcept;
 float ReadCFloat(const char* text, char** end, DecimalToDouble estimate) noexcept;
 

@@ -11,8 +11,8 @@ namespace {
 
 // The tree a text describes, built from the parser's events as parse() builds it: a repeated
 // key keeps its first place and its last value. parse() itself would do, but it compiles a
-// second builder beside this one, for the filtering callbacks it takes (7 KB of the engine's
-// first part in the browser, 1.4 KB of gzip), and the engine never passes one.
+// second builder beside this one into the engine's first part in the browser, for the
+// filtering callbacks it takes, and the engine never passes one.
 class TreeBuilder {
 public:
     TreeBuilder(Json& root, bool allowExceptions)

@@ -240,6 +240,52 @@ for (const [name, answer, logged] of [
   });
 }
 
+// ------------------------------------------------------------------ the page's later script
+// later.js (the pictures no first frame shows, the sounds' recipe) comes beside the engine's
+// second part, and a press waits for both.
+test('the page\'s later script held: taps at once wait for it after the part is linked, then win the tutorial in order, with sound', async () => {
+  const proxy = await holdingProxy(shared.server.url, '/later.js', WITHOUT_WORKER);
+  proxy.holdNext();
+  const driver = await playwrightDriver(proxy.url);
+  try {
+    const boxes = await readyToTap(driver);
+    await driver.tap(boxes[0]);
+    await driver.tap(boxes[1]);
+    await until(driver, () => window.mimlet.engine().linked !== null);
+    await new Promise((r) => setTimeout(r, 500));
+    const waiting = await held(driver);
+    assert.equal(waiting.held, 2, 'a tap went through before the later script came');
+    assert.ok(waiting.sign, 'no sign that the rest is coming');
+    assert.equal(await driver.run(() => window.mimlet.audio().clips), 0, 'clips made without their recipe');
+    proxy.release();
+    await until(driver, () => window.mimlet.state().level === 1, { timeout: 8000 });
+    const done = await held(driver);
+    assert.deepEqual({ held: done.held, early: done.early, sign: done.sign }, { held: 0, early: [], sign: false });
+    await until(driver, () => window.mimlet.audio().clips === 5);
+    assert.deepEqual(driver.errors, []);
+  } finally {
+    await driver.close();
+    await proxy.close();
+  }
+});
+
+test('a later page script that cannot be had: a tap that waited for it ends with a message', async () => {
+  const proxy = await holdingProxy(shared.server.url, '/later.js', WITHOUT_WORKER);
+  proxy.refuse();
+  const driver = await playwrightDriver(proxy.url);
+  try {
+    const boxes = await readyToTap(driver);
+    await driver.tap(boxes[0]);
+    await until(driver, () => !document.getElementById('fail').hidden);
+    assert.match(await driver.run(() => document.getElementById('fail-text').textContent), /could not load all of itself/);
+    assert.equal((await held(driver)).held, 0);
+    assert.ok(driver.errors.some((e) => /later\.js/.test(e)), driver.errors.join('\n'));
+  } finally {
+    await driver.close();
+    await proxy.close();
+  }
+});
+
 test('a dealt level left to itself with its second part held: its frames, idle hops and all, need none of it', async () => {
   const proxy = await holdingProxy(shared.server.url, '/mimlet.deferred.wasm', WITHOUT_WORKER);
   proxy.holdNext();

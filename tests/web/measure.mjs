@@ -1,5 +1,7 @@
 // Prints the web game's headline figures: bytes served, cold-load time to the first frame, the first tap's sound, and engine frame times in play.
 // usage: node tests/web/measure.mjs [--loads N] [--play SECONDS] [--deals N] [--level N]
+//        MIMLET_SITE=build/web/release-site node tests/web/measure.mjs --bytes
+// --bytes prints the bytes alone, which need no test hooks: the release site's, as above.
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
@@ -12,6 +14,7 @@ const loads = option('--loads', 10);
 const playSeconds = option('--play', 20);
 const assistDeals = option('--deals', 300);
 const startLevel = args.includes('--level') ? option('--level', 0) : null;
+let bytesOnly = args.includes('--bytes');
 
 const median = (xs) => { const s = [...xs].sort((a, b) => a - b); const m = s.length >> 1; return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2; };
 const percentile = (xs, p) => { const s = [...xs].sort((a, b) => a - b); return s[Math.min(s.length - 1, Math.ceil((p / 100) * s.length) - 1)]; };
@@ -63,8 +66,13 @@ try {
     const context = await browser.newContext(phone);
     const page = await context.newPage();
     await page.goto(server.url);
-    await page.waitForFunction(() => window.mimlet && window.mimlet.ready, null, { timeout: 30000 });
+    // The page's own mark, which the release site makes too.
+    await page.waitForFunction(() => performance.getEntriesByName('mimlet-first-frame').length > 0, null, { timeout: 30000 });
     const firstFrame = await page.evaluate(() => performance.timeOrigin + performance.getEntriesByName('mimlet-first-frame')[0].startTime);
+    if (!(await page.evaluate(() => Boolean(window.mimlet)))) {
+      if (!bytesOnly) console.log('(this site has no test hooks, as the release site: its bytes alone)');
+      bytesOnly = true;
+    }
     // Whatever comes after the first frame (pictures, the worker's copies) within a few seconds.
     await page.waitForTimeout(4000);
     await context.close();
@@ -86,6 +94,11 @@ try {
     const sent = asked.filter((a) => !ICON.test(a.name));
     console.log(`requests ${asked.length} (icons ${asked.length - sent.length}), answered 304: ${asked.filter((a) => a.status === 304).length}; ` +
       `bytes the test server sent (gzip -9 where it helps), icons aside: ${sent.reduce((n, a) => n + a.sent, 0)}`);
+  }
+  if (bytesOnly) {
+    await browser.close();
+    await server.close();
+    process.exit(0);
   }
 
   const times = [];

@@ -11,6 +11,9 @@ import { serve } from '../../app/web/serve.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 export const siteDir = process.env.MIMLET_SITE || path.join(root, 'build/web/site');
+// The release site (the web target mimlet_release_site): no test hooks, so only what a player
+// sees is there to test.
+export const releaseSiteDir = process.env.MIMLET_RELEASE_SITE || path.join(root, 'build/web/release-site');
 export const shotsDir = process.env.MIMLET_SHOTS || path.join(root, 'build/web/screenshots');
 
 export function chromiumPath() {

@@ -30,6 +30,7 @@
     },
     holding(on) { coming.hidden = !on; },
     linked() { if (game && !quit) game._mimlet_hold_saves(0); },
+    later: loadLater,
   });
   const coming = document.getElementById('coming');
 
@@ -75,7 +76,7 @@
     parts, stage, game: () => game, painter: () => painter, audio: () => sound, access: () => access,
     storageKept: () => storageKept,
   }) : null;
-  const probe = hooks && hooks.probe;
+  const probe = self.MimletHooks ? hooks.probe : null;
   let ready = false;  // the first frame with every picture in it is up
   const painter = self.MimletPainter({
     ctx, stage, art: ART, idle: self.MimletIdle, probe,
@@ -86,6 +87,25 @@
   });
   const sound = self.MimletAudio({ idle: self.MimletIdle, refused() { if (access) access.refused(); } });
   const saves = self.MimletSaves;
+
+  // The page's second script (build_site.mjs): the pictures no start shows before a press and
+  // the sound effects' recipe, fetched with the engine's second part and ready before any press
+  // reaches the engine.
+  function loadLater() {
+    return new Promise((resolve, reject) => {
+      const script = document.createElement('script');
+      script.src = 'later.js';
+      script.onload = resolve;
+      script.onerror = () => {
+        script.remove();
+        reject(new Error('later.js did not load'));
+      };
+      document.head.append(script);
+    }).then(() => {
+      painter.addArt(self.MIMLET_LATER_ART || {});
+      sound.recipe(self.MimletSounds);
+    });
+  }
 
   // ---------------------------------------------------------------- the engine's host
   let storageKept = null;

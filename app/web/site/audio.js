@@ -1,6 +1,7 @@
 // The sound: the audio context, the clips rendered from sounds.js's recipe in idle moments, and each clip played as the engine asks.
 // app.js makes this. `host` gives: idle(f, wait) (work for idle time) and refused() (a refused
-// tap was heard, for the screen reader's news).
+// tap was heard, for the screen reader's news). The recipe comes with the page's later script
+// (recipe()): the context may be made and woken before it, and the clips are made after it.
 self.MimletAudio = function MimletAudio(host) {
   'use strict';  // inside: the build puts other scripts before this one, in app.js
   const { idle } = host;
@@ -14,7 +15,7 @@ self.MimletAudio = function MimletAudio(host) {
   // gesture (a tap, a key, a screen reader's click) resumes the context. A clip started in that
   // gesture, before the context runs, sounds the moment it does: the very first lift clicks.
   // Each one-shot is its own source, so several overlap freely.
-  const sounds = self.MimletSounds;
+  let sounds = null;
   const FIRST_CLIP = 'click';
   const audio = { ctx: null, buffers: new Map(), jobs: new Map(), unmade: new Set(), asked: false, waiting: [],
     firstGesture: null, runningAt: null, render: { first: null, last: null, ms: 0 } };
@@ -41,6 +42,10 @@ self.MimletAudio = function MimletAudio(host) {
     };
     audio.ctx.addEventListener('statechange', running);
     running();
+    if (sounds) renderClips();
+  }
+
+  function renderClips() {
     clipBuffer(FIRST_CLIP);
     renderInIdle();
   }
@@ -66,7 +71,7 @@ self.MimletAudio = function MimletAudio(host) {
   // The clip's buffer, finished now if it is not yet; null without a context or a clip.
   function clipBuffer(name) {
     const ready = audio.buffers.get(name);
-    if (ready || !audio.ctx || audio.unmade.has(name)) return ready || null;
+    if (ready || !audio.ctx || !sounds || audio.unmade.has(name)) return ready || null;
     renderPiece(name, (job) => {
       const samples = job.samples();
       const buffer = audio.ctx.createBuffer(1, samples.length, audio.ctx.sampleRate);
@@ -131,6 +136,10 @@ self.MimletAudio = function MimletAudio(host) {
   }
 
   return {
+    recipe(recipe) {
+      sounds = recipe;
+      if (audio.ctx) renderClips();
+    },
     make: makeAudio,
     warm: warmAudio,
     unlock: unlockAudio,

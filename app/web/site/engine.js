@@ -1,7 +1,8 @@
-// The engine's WebAssembly in its two parts: the first compiled at once, the second fetched and linked when it comes, and the calls that need it held until then.
-// app.js makes this before anything else. `fail(text)` stops the game with a message, and
-// `holding(on)` shows or hides the sign that a held press waits for the second part, and
-// `linked()` says that the second part has come.
+// The engine's WebAssembly in its two parts: the first compiled at once, the second fetched and linked when it comes with the page's later script, and the calls that need them held until then.
+// app.js makes this before anything else. `fail(text)` stops the game with a message,
+// `holding(on)` shows or hides the sign that a held press waits for the second part,
+// `linked()` says that the engine's second part has come, and `later()` loads the page's own
+// second script and makes it ready (a promise).
 self.MimletEngine = function MimletEngine(host) {
   'use strict';  // inside: the build puts this file after the pictures, in app.js
   const { fail, holding, linked } = host;
@@ -32,7 +33,9 @@ self.MimletEngine = function MimletEngine(host) {
   // linked, each of its functions is a stand-in in the first part's table. A stand-in cannot
   // wait for the network without freezing the page, so the page never lets its own calls reach
   // one: a press (or a pause) before the part came is held, in order, and carried out when it is
-  // linked; the frames, which by themselves run only first-part code, go on meanwhile.
+  // linked; the frames, which by themselves run only first-part code, go on meanwhile. The page
+  // has a second script that travels the same way (later.js: what only a press or the time after
+  // the first frame needs), fetched beside the part and ready before anything held is released.
   const second = {
     split: false,      // the engine has a second part
     build: '',         // the build both parts must come from
@@ -43,6 +46,9 @@ self.MimletEngine = function MimletEngine(host) {
     abort: null,       // stops the fetch that is under way
     linked: null,      // how it came: 'before the first frame', 'after the first frame', 'while a press waited', 'when first called'
     early: [],         // stand-ins called before it was linked (a test hook, or a split list out of date)
+    page: null,        // the promise of the page's later script, while it is being fetched
+    pageReady: false,  // ...and whether it is ready
+    asking: null,      // the link under way
   };
   const held = [];     // calls waiting for the part, oldest first
   let hooked = 0;      // inside a test hook: a stand-in reached there is expected
@@ -83,6 +89,19 @@ self.MimletEngine = function MimletEngine(host) {
     linked();
   }
 
+  function fetchPage() {
+    if (!second.page) {
+      second.page = Promise.resolve().then(host.later).then(() => { second.pageReady = true; }, (e) => {
+        second.page = null;  // the next need asks again
+        throw e;
+      });
+    }
+    return second.page;
+  }
+
+  // Both the engine's second part and the page's later script are at hand.
+  const complete = () => (!second.split || second.linked !== null) && second.pageReady;
+
   function fetchSecond() {
     if (!second.compiled) {
       const abort = window.AbortController ? new AbortController() : null;
@@ -98,30 +117,45 @@ self.MimletEngine = function MimletEngine(host) {
     return second.compiled;
   }
 
-  // Fetches and links the second part, then carries out what waited for it. A failure while a
-  // press waits ends the game with a message; with none waiting, the next press asks again.
-  async function linkSecond(how) {
-    if (!second.split || second.linked) return;
-    const pending = fetchSecond();
+  // Fetches and links the second part, with the page's later script, then carries out what
+  // waited for them. A failure while a press waits ends the game with a message; with none
+  // waiting, the next press asks again.
+  async function linkBoth(how) {
+    const page = fetchPage();
+    page.catch(() => { /* said below */ });
+    let pending = null;
     try {
-      link(await pending, held.length ? 'while a press waited' : how);
+      if (second.split && !second.linked) {
+        pending = fetchSecond();
+        let module = null;
+        // A fetch stopped because a stand-in linked the part at once is no failure.
+        try { module = await pending; } catch (e) { if (!second.linked) throw e; }
+        if (module) link(module, held.length ? 'while a press waited' : how);
+      }
+      await page;
     } catch (e) {
-      if (second.linked) return;
-      if (second.compiled === pending) second.compiled = second.module = null;
+      if (pending && second.compiled === pending && !second.linked) second.compiled = second.module = null;
       if (held.length) {
         stop(e);
         return;
       }
-      console.warn('[mimlet] the rest of the engine is asked for again at the first press:', String(e));
+      console.warn('[mimlet] the rest of the game is asked for again at the first press:', String(e));
       return;
     }
     release();
   }
 
+  // One link under way at a time: a second ask waits for the first.
+  function linkSecond(how) {
+    if (complete()) return Promise.resolve();
+    if (!second.asking) second.asking = linkBoth(how).finally(() => { second.asking = null; });
+    return second.asking;
+  }
+
   // Calls held before the link, then any made meanwhile, in the order they came: one a task,
   // so that the link and the presses it freed do not make one long task between two frames.
   function release() {
-    if (!held.length) return;
+    if (!held.length || !complete()) return;
     try { held[0](); } catch (e) { console.error('[mimlet] a held press failed:', e); }
     held.shift();
     if (held.length) setTimeout(release, 0);
@@ -162,7 +196,8 @@ self.MimletEngine = function MimletEngine(host) {
       stop(e);
       throw e;
     }
-    // What was held goes once this call is over: never from inside the engine.
+    // What was held goes once this call is over (never from inside the engine), and once the
+    // page's later script is ready too: the link under way for it releases it otherwise.
     if (held.length) setTimeout(release, 0);
   }
 
@@ -181,14 +216,15 @@ self.MimletEngine = function MimletEngine(host) {
       first.then((module) => isSplit(module) && fetchSecond()).catch(() => { /* linked later */ });
     },
     linkSecond,
-    get linked() { return !second.split || second.linked !== null; },
+    // The second part is linked and the page's later script ready.
+    get linked() { return complete(); },
     // Runs `call` now when the second part is linked and nothing waits before it; else holds it
     // for the link, which it asks for if none is under way.
     whenLinked(call) {
-      if (this.linked && !held.length) { call(); return; }
+      if (complete() && !held.length) { call(); return; }
       held.push(call);
       if (held.length === 1) holding(true);
-      if (!second.compiled && !second.linked) linkSecond('while a press waited');
+      linkSecond('while a press waited');
     },
     // Read by a test hook, whose stand-ins are expected before the link.
     hook(read) {

@@ -7,7 +7,9 @@
 // probe (the test hooks' step log, or null where the build has none).
 self.MimletPainter = function MimletPainter(host) {
   'use strict';  // inside: the build puts other scripts before this one, in app.js
-  const { ctx, stage, probe, idle } = host;
+  const { ctx, stage, idle } = host;
+  // Where the build leaves the hooks out, it drops what would feed them.
+  const probe = self.MimletHooks ? host.probe : null;
   const canvas = ctx.canvas;
   const { view, devX, devY, STAGE_H } = stage;
   const ART = host.art;
@@ -37,6 +39,9 @@ self.MimletPainter = function MimletPainter(host) {
   const decoding = new Map();
   const broken = new Set();  // never drawn, and never waited for
   let missing = 0;
+  // The pictures no start shows before a press come with the page's later script (addArt);
+  // until then one of them is left out of the frames that draw it, as no picture at all.
+  let allArt = false;
 
   function decode(name) {
     let pending = decoding.get(name);
@@ -169,6 +174,7 @@ self.MimletPainter = function MimletPainter(host) {
     }
     if (entry === null) {
       const img = images.get(name);
+      if (!img && ART[name] === undefined && !allArt) return null;
       if (!img && ART[name] !== undefined && !broken.has(name)) {
         decode(name);
         ++missing;
@@ -590,6 +596,12 @@ self.MimletPainter = function MimletPainter(host) {
     drawList,
     loadFirstArt,
     decodeTheRest,
+    // The rest of the pictures, from the page's later script: decoded in idle time.
+    addArt(more) {
+      Object.assign(ART, more);
+      allArt = true;
+      decodeTheRest();
+    },
     listAhead,
     // The layout changed: every bitmap is made again at the new size.
     relayout() {
