@@ -108,7 +108,7 @@ std::string AccessView(platform::Engine& engine) {
     JsonWriter w;
     w.BeginObject();
     for (const char* key : {"level", "maxCols", "maxValueCols", "moves", "par", "stars", "hint",
-                            "selected", "caption", "vibrate", "rewinds", "panels"})
+                            "selected", "refused", "caption", "vibrate", "rewinds", "panels"})
         if (report.contains(key)) w.Key(key).Tree(report[key]);
     if (report.contains("sound")) w.Key("sound").Tree(report["sound"]["on"]);
     if (!report.contains("selected")) w.Key("selected").Null();

@@ -101,6 +101,7 @@ void Box::OnPointerDown() {
         g.currentBox->TurnOffEffectRight();
         g.selectedBox = platform::Ref<Box>(this);
         if (g.isCancelHandle()) {
+            g.lastRefused = {platform::Ref<Box>(this), rule.refusal, g.lastRefused.count + 1};
             g.selectedMimlet->BackIntoPosition(kLeg, kLeg);
             gui.PlayWrongPick();
             TurnOnEffectWrong();
@@ -114,6 +115,7 @@ void Box::OnPointerDown() {
         g.currentBox = nullptr;
     } else if (rule.action == TapAction::Refuse) {
         // Nothing is lifted from an empty box.
+        g.lastRefused = {platform::Ref<Box>(this), rule.refusal, g.lastRefused.count + 1};
         gui.PlayWrongPick();
         TurnOnEffectWrong();
     } else {

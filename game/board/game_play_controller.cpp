@@ -142,6 +142,7 @@ void GamePlayController::DespawnBoard() {
     // during a win's two seconds, or a tap between a replay and its new deal, both end here.
     movementSaveStack.Clear();
     ResetPeeking();
+    lastRefused.box = nullptr;
 }
 
 void GamePlayController::SetDefault() {

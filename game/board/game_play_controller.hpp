@@ -1,6 +1,9 @@
 // The play controller: board dimensions, the selection, the move history and the level's flow.
 #pragma once
 
+#include <cstdint>
+
+#include "game/board/board.hpp"
 #include "game/board/movement.hpp"
 #include "platform/scene/component.hpp"
 #include "platform/core/stack.hpp"
@@ -39,6 +42,16 @@ public:
     platform::Ref<Box> currentBox;
     platform::Ref<Box> selectedBox;
     platform::Ref<Mimlet> selectedMimlet;
+
+    // The last tap the rule refused: the box tapped, the rule's reason, and how many refusals
+    // came before, so that a reader tells one refusal from the next. The screen reader's news
+    // of a refused tap says what the rule said.
+    struct RefusedTap {
+        platform::Ref<Box> box;
+        TapRefusal reason = TapRefusal::None;
+        std::uint64_t count = 0;
+    };
+    RefusedTap lastRefused;
 
     // The board is won when exactly maxCols boxes are done (more does not win).
     bool isWinning() const;

@@ -32,6 +32,18 @@ using platform::JsonWriter;
 // World coordinates are floats; five decimals say all they hold without the noise of widening.
 double Rounded(float v) { return std::round(static_cast<double>(v) * 1e5) / 1e5; }
 
+// The rule's reason for a refused tap, as the report and the screen reader name it.
+const char* RefusalName(TapRefusal reason) {
+    switch (reason) {
+        case TapRefusal::EmptyBox: return "emptyBox";
+        case TapRefusal::Full: return "full";
+        case TapRefusal::SameBox: return "sameBox";
+        case TapRefusal::OtherColour: return "otherColour";
+        case TapRefusal::None: break;
+    }
+    return "none";
+}
+
 // The boxes on the screen, in board order. A cleared board's boxes stay on the list until the
 // next build, back in the pool and out of sight: none of them is the player's.
 std::vector<const Box*> BoxesOnBoard(const GamePlayController& play) {
@@ -193,6 +205,22 @@ void AddInterface(JsonWriter& w, platform::Engine& engine, const GamePlayControl
             if (boxes[b] == play->currentBox) selected = static_cast<int>(b);
     }
     w.Key("selected").Value(selected);
+    // The last refused tap on this board: {box, reason, count}, or null.
+    std::optional<int> refusedBox;
+    if (play != nullptr && play->lastRefused.box) {
+        const auto& boxes = play->GraphicController->Boxes;
+        for (std::size_t b = 0; b < boxes.size(); ++b)
+            if (boxes[b] == play->lastRefused.box) refusedBox = static_cast<int>(b);
+    }
+    if (refusedBox) {
+        w.Key("refused").BeginObject();
+        w.Key("box").Value(*refusedBox);
+        w.Key("reason").Value(RefusalName(play->lastRefused.reason));
+        w.Key("count").Value(play->lastRefused.count);
+        w.EndObject();
+    } else {
+        w.Key("refused").Null();
+    }
     if (reads != ReportReads::Skip) Events(w.Key("events"), engine, play, gui, reads);
 }
 }  // namespace

@@ -18,6 +18,7 @@ TEST_F(TapRule, AnEmptyBoxWithNothingLiftedIsRefused) {
     EXPECT_EQ(EventsOf(s, "wrong")[0]["box"], 2);
     EXPECT_TRUE(s["selected"].is_null());
     EXPECT_FALSE(s["isPeeking"]);
+    EXPECT_EQ(s["refused"], (Json{{"box", 2}, {"reason", "emptyBox"}, {"count", 1}}));
 }
 
 TEST_F(TapRule, ATapOnAFilledBoxLiftsItsTopPiece) {
@@ -38,6 +39,7 @@ struct Refusal {
     const char* setup;  // taps before the lift
     const char* taps;   // the lift and the refused drop
     int refusedBox;
+    const char* reason;  // as the state report names the rule's reason
 };
 
 class RefusedDrop : public TapRule, public ::testing::WithParamInterface<Refusal> {};
@@ -54,14 +56,26 @@ TEST_P(RefusedDrop, SendsThePieceBackWithTheWrongPickSound) {
     EXPECT_EQ(s["history"], before["history"]) << "a refusal records nothing";
     EXPECT_EQ(Pieces(s), Pieces(before));
     EXPECT_TRUE(s["selected"].is_null());
+    EXPECT_TRUE(before["refused"].is_null()) << "no refusal before";
+    EXPECT_EQ(s["refused"], (Json{{"box", c.refusedBox}, {"reason", c.reason}, {"count", 1}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RefusedDrop,
-    ::testing::Values(Refusal{"TheSameBox", "", "tap 0\ntap 0", 0},
-                      Refusal{"AFullBoxEvenOfTheSameColour", "tap 0\ntap 2\n", "tap 2\ntap 1", 1},
-                      Refusal{"ADifferentTopColour", "tap 0\ntap 2\n", "tap 1\ntap 2", 2}),
+    // The rule asks "full" before "its own box": box 0 is full.
+    ::testing::Values(Refusal{"TheSameBox", "", "tap 0\ntap 0", 0, "full"},
+                      Refusal{"TheSameBoxWithRoom", "tap 0\ntap 2\n", "tap 0\ntap 0", 0, "sameBox"},
+                      Refusal{"AFullBoxEvenOfTheSameColour", "tap 0\ntap 2\n", "tap 2\ntap 1", 1, "full"},
+                      Refusal{"ADifferentTopColour", "tap 0\ntap 2\n", "tap 1\ntap 2", 2, "otherColour"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Each refusal is told from the last by its count; a new board has none yet.
+TEST_F(TapRule, RefusalsAreCountedAndANewBoardStartsWithout) {
+    EXPECT_EQ(game.State("tap 2\ntap 2")["refused"]["count"], 2);
+    const Json lifted = game.State("tap 0");
+    EXPECT_EQ(lifted["refused"]["count"], 2) << "a lift refuses nothing";
+    EXPECT_TRUE(game.State("tap 0\nclick Replay\nwait 1")["refused"].is_null());
+}
 
 TEST_F(TapRule, ALegalDropMovesAtOnceAndIsRecorded) {
     const Json s = game.State("tap 0\ntap 2");

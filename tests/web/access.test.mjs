@@ -316,6 +316,17 @@ test('a screen reader wins level 0 and level 1 through the accessibility tree, h
   await activate(page, /^Box 2:/);
   assert.equal(await hear(page, /^Not there/), 'Not there: box 2 is full');
   assert.equal(await page.getByRole('button', { name: /^Box 1:/ }).getAttribute('aria-pressed'), 'false');
+  // Its own box takes a lifted piece back; an empty box, with nothing lifted, has none to give.
+  // The words follow the game's own reason for each refusal.
+  await activate(page, /^Box 1:/);
+  await hear(page, /lifted from box 1/);
+  await activate(page, /^Box 1:/);
+  assert.match(await hear(page, /put back on box 1$/), /^[A-Z][a-z]+ put back on box 1$/);
+  const empty = (await page.getByRole('button', { name: /^Box \d+: empty$/ }).first().textContent()).match(/^Box (\d+)/)[1];
+  await activate(page, new RegExp(`^Box ${empty}: empty$`));
+  assert.equal(await hear(page, /is empty$/), `Box ${empty} is empty`);
+  await activate(page, new RegExp(`^Box ${empty}: empty$`));
+  assert.equal(await hear(page, /is empty/), `Box ${empty} is empty\u00a0`, 'the same refusal again is news again');
 
   await winByEar(page);
   await page.getByRole('dialog', { name: 'Well sorted!' }).waitFor({ timeout: 5000 });

@@ -39,8 +39,6 @@ self.MimletAccess = function MimletAccess(host) {
   let shown = 'board';   // ...and which panel it is
   let keyboard = false;  // the last input was a key: the ring shows where the focus is
   const left = new Map(); // what had the focus when another panel came over it, by panel
-  let target = null;     // the box the last press landed on, if any
-  let refusals = 0;      // wrong-pick sounds heard since the last read
   let lastNews = '';
 
   const board = element('div', { role: 'group', 'aria-label': 'Board' });
@@ -135,14 +133,12 @@ self.MimletAccess = function MimletAccess(host) {
   function pressBox(i) {
     const b = view && view.boxes && view.boxes[i];
     if (!b || b.x === undefined) return;
-    target = i;
     host.press(b.x, b.y);
   }
 
   function pressButton(handler) {
     const b = view && buttonFor(view, handler);
     if (!b) return false;
-    target = null;
     host.press(b.x, b.y);
     return true;
   }
@@ -280,7 +276,7 @@ self.MimletAccess = function MimletAccess(host) {
         if (p.selected === null && v.selected !== null) {
           const from = vb[v.selected];
           if (from && from.pieces.length) out.push(`${piece(v, from.pieces[from.pieces.length - 1])} lifted from box ${v.selected + 1}`);
-        } else if (p.selected !== null && v.selected === null && refusals) {
+        } else if (v.refused && (!p.refused || p.refused.count !== v.refused.count)) {
           out.push(refusal(v, p.selected));
         }
       }
@@ -303,14 +299,15 @@ self.MimletAccess = function MimletAccess(host) {
     return out;
   }
 
-  // A lifted piece went back: why the drop was refused.
+  // A tap the game refused, in the words of the game's own reason (v.refused), with the piece
+  // that was lifted from box `from`, if any: its own box takes it back whatever the reason.
   function refusal(v, from) {
-    const b = target !== null ? v.boxes[target] : null;
+    const r = v.refused, at = r.box + 1, b = v.boxes[r.box];
+    if (r.reason === 'emptyBox' || from === null) return `Box ${at} is empty`;
     const lifted = v.boxes[from].pieces[v.boxes[from].pieces.length - 1];
-    if (!b || target === from) return `${piece(v, lifted)} put back on box ${from + 1}`;
-    if (b.pieces.length >= v.maxValueCols) return `Not there: box ${target + 1} is full`;
-    const top = b.pieces[b.pieces.length - 1];
-    return `Not there: box ${target + 1} has ${colour(v, top)} on top`;
+    if (r.box === from) return `${piece(v, lifted)} put back on box ${from + 1}`;
+    if (r.reason === 'full') return `Not there: box ${at} is full`;
+    return `Not there: box ${at} has ${colour(v, b.pieces[b.pieces.length - 1])} on top`;
   }
 
   function say(lines) {
@@ -325,13 +322,7 @@ self.MimletAccess = function MimletAccess(host) {
   // ---------------------------------------------------------------- after every engine step
   function update() {
     const next = host.view();
-    if (next === text) {
-      // Nothing lifted and nothing changed, yet refused: the box tapped was empty.
-      const b = refusals && view && view.selected === null && target !== null && (view.boxes || [])[target];
-      if (b && !b.pieces.length) say([`Box ${target + 1} is empty`]);
-      refusals = 0;
-      return;
-    }
+    if (next === text) return;
     text = next;
     const v = JSON.parse(next);
     if (!v || v.error || !v.buttons) return;
@@ -339,7 +330,6 @@ self.MimletAccess = function MimletAccess(host) {
     view = v;
     build(v);
     if (previous) say(news(previous, v));
-    refusals = 0;
   }
 
   // ---------------------------------------------------------------- keys
@@ -423,16 +413,6 @@ self.MimletAccess = function MimletAccess(host) {
     update,
     // The layout moved: the mirror's places are read again with the next step.
     relayout() { text = ''; },
-    // Where a tap at this stage point landed, for the news of a refused drop.
-    tapped(x, y) {
-      target = null;
-      const list = (view && view.boxes) || [];
-      for (let i = 0; i < list.length; ++i) {
-        const b = list[i];
-        if (Math.abs(x - b.x) <= b.w * 0.55 && Math.abs(y - b.y) <= b.h / 2 + 60) target = i;
-      }
-    },
-    refused() { ++refusals; },
     // The stage rectangle around what the keyboard's focus is on, or null.
     ring() {
       if (!keyboard || !view) return null;

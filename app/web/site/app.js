@@ -85,7 +85,7 @@
     ring: () => (access ? access.ring() : null),
     complete() { if (!ready) firstFrame(); },
   });
-  const sound = self.MimletAudio({ idle: self.MimletIdle, refused() { if (access) access.refused(); } });
+  const sound = self.MimletAudio({ idle: self.MimletIdle });
   const saves = self.MimletSaves;
 
   // The page's second script (build_site.mjs): the pictures no start shows before a press and
@@ -183,11 +183,10 @@
   // starts, a sound or the store page, is started inside the gesture. Before the engine's
   // second part is linked it is held, and carried out, in order, when it is: the sound was
   // woken in the gesture already, and the store page's question cannot show before then.
-  function deliver(x, y, tapped = false) {
+  function deliver(x, y) {
     if (!game || quit || sideways.matches) return;
     parts.whenLinked(() => {
       if (quit) return;
-      if (tapped) access.tapped(x, y);
       game._mimlet_press(x, y);
       step(true, 0);
     });

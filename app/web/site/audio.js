@@ -1,6 +1,5 @@
 // The sound: the audio context, the clips rendered from sounds.js's recipe in idle moments, and each clip played as the engine asks.
-// app.js makes this. `host` gives: idle(f, wait) (work for idle time) and refused() (a refused
-// tap was heard, for the screen reader's news). The recipe comes with the page's later script
+// app.js makes this. `host` gives idle(f, wait) (work for idle time). The recipe comes with the page's later script
 // (recipe()): the context may be made and woken before it, and the clips are made after it.
 self.MimletAudio = function MimletAudio(host) {
   'use strict';  // inside: the build puts other scripts before this one, in app.js
@@ -124,7 +123,6 @@ self.MimletAudio = function MimletAudio(host) {
     const entry = { clip: name, volume, sounding, at: performance.now(), context: c ? c.state : 'none' };
     played.push(entry);
     if (played.length > 200) played.shift();
-    if (name === 'wrong_pick') host.refused();
     if (!sounding) return;
     const source = c.createBufferSource();
     source.buffer = buffer;

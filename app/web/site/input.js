@@ -1,7 +1,7 @@
 // The input: a finger or the mouse on the canvas made into presses at stage points, every gesture passed on for the sound, and the store page opened inside the gesture that asked for it.
 // app.js makes this once the engine runs. `host` gives: canvas, stage (stage.js), running()
 // (the game runs and takes presses), gesture() (the page's first-gesture duties, inside every
-// gesture) and deliver(x, y, tapped) (a press at a stage point, origin bottom-left).
+// gesture) and deliver(x, y) (a press at a stage point, origin bottom-left).
 self.MimletInput = function MimletInput(host) {
   'use strict';  // inside: the build puts other scripts before this one, in app.js
   const { canvas, stage } = host;
@@ -30,7 +30,7 @@ self.MimletInput = function MimletInput(host) {
     const p = stagePoint(e.clientX, e.clientY);
     if (p.x < 0 || p.x > STAGE_W || p.y < 0 || p.y > STAGE_H) return;
     touching = e.pointerType !== 'mouse';
-    host.deliver(p.x, p.y, true);
+    host.deliver(p.x, p.y);
   }
 
   // The end of the touch that asked for the store page: the pointer's lift where the browser
