@@ -63,7 +63,7 @@ struct Term {
 // From `start` until `end`, the pose is the base (dy, sx, sy, look, open) plus the terms
 // [first, first + count).
 struct Span {
-    const char* animation;
+    std::uint8_t animation;  // in kAnimations
     float start, end;
     float dy, sx, sy, look;
     bool open;
@@ -72,14 +72,14 @@ struct Span {
 
 // While `start` < t < `end` the figure blinks, or has its mouth open.
 struct Window {
-    const char* animation;
+    std::uint8_t animation;
     bool blink;
     float start, end;
 };
 
-constexpr const char* kPick = "Pick Acion_test";
-constexpr const char* kFall = "Fall";
-constexpr const char* kIdle = "Idle";
+// The animations with keyframes.
+constexpr std::string_view kAnimations[] = {"Pick Acion_test", "Fall", "Idle"};
+enum : std::uint8_t { kPick, kFall, kIdle, kNone };
 constexpr float kLift = 0.28f;  // how high a lifted mimlet floats, in figure heights
 
 constexpr Term kTerms[] = {
@@ -132,9 +132,14 @@ constexpr Window kWindows[] = {
 constexpr const char* kSparks[] = {"particles", "particles_pink", "particles_blue"};
 constexpr int kSparkCount = 16;
 constexpr float kSparkFlight = 0.8f;  // seconds until the sparks are out and down
-}  // namespace
 
-FigurePose PoseAt(std::string_view animation, float t, bool calm) {
+int AnimationOf(std::string_view name) {
+    int a = kPick;
+    while (a < kNone && kAnimations[a] != name) ++a;
+    return a;
+}
+
+FigurePose Pose(int animation, float t, bool calm) {
     FigurePose p;
     if (calm && animation == kIdle) return p;
     for (const Span& s : kSpans) {
@@ -155,27 +160,38 @@ FigurePose PoseAt(std::string_view animation, float t, bool calm) {
         if (animation == w.animation && t > w.start && t < w.end) (w.blink ? p.blink : p.open) = true;
     return p;
 }
+}  // namespace
+
+FigurePose PoseAt(std::string_view animation, float t, bool calm) { return Pose(AnimationOf(animation), t, calm); }
 
 void PoseFigure(DrawCommand& cmd, std::string_view figure, std::string_view skin, std::string_view animation,
                 float t, bool calm) {
-    const FigurePose pose = PoseAt(animation, t, calm);
-    cmd.motion = animation == kPick   ? Motion::Lift
-                 : animation == kFall ? Motion::Fall
-                 : pose.AtRest()      ? Motion::None
-                                      : Motion::Hop;
+    const int a = AnimationOf(animation);
+    const FigurePose pose = Pose(a, t, calm);
+    cmd.motion = a == kPick ? Motion::Lift : a == kFall ? Motion::Fall : pose.AtRest() ? Motion::None : Motion::Hop;
     const float r = cmd.size.y != 0 ? cmd.size.x / cmd.size.y : 0;
     const float c = std::cos(pose.rot), s = std::sin(pose.rot);
     // Scaled, then turned, about the middle of the feet, which is lifted from the bottom edge.
     const Affine posed{pose.sx * c, pose.sx * s, -pose.sy * s, pose.sy * c, 0, 0.5f - pose.dy};
     // Rasterised a little larger than drawn, so that a stretch up stays sharp.
     const Vector2 raster{1.25f * r, 1.25f};
-    std::string body(figure);
+    // Sized once and filled in place: the engine's wasm carries no growing of the list.
+    cmd.layers = std::vector<DrawLayer>(3);
+    for (DrawLayer& l : cmd.layers) {
+        l.sprite = figure;
+        l.transform = posed;
+        l.x = -r / 2;
+        l.y = -1;
+        l.w = r;
+        l.h = 1;
+        l.raster = raster;
+    }
+    std::string& body = cmd.layers[0].sprite;
     body += "/body_";
     for (const char ch : skin) body += static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
-    const std::string folder = std::string(figure) + '/';
-    cmd.layers.push_back({std::move(body), posed, -r / 2, -1, r, 1, raster});
-    cmd.layers.push_back({folder + (pose.blink ? "eyes_closed" : "eyes"), posed, -r / 2, -1 - 0.025f * pose.look, r, 1, raster});
-    cmd.layers.push_back({folder + (pose.open ? "mouth_open" : "mouth"), posed, -r / 2, -1, r, 1, raster});
+    cmd.layers[1].sprite += pose.blink ? "/eyes_closed" : "/eyes";
+    cmd.layers[1].y -= 0.025f * pose.look;
+    cmd.layers[2].sprite += pose.open ? "/mouth_open" : "/mouth";
 }
 
 void SparkBurst(DrawCommand& cmd, float t) {
@@ -183,6 +199,7 @@ void SparkBurst(DrawCommand& cmd, float t) {
     const float r = cmd.size.y != 0 ? cmd.size.x / cmd.size.y : 0;
     const float u = std::min(t / kSparkFlight, 1.0f);
     const float away = 1 - (1 - u) * (1 - u);
+    cmd.layers = std::vector<DrawLayer>(kSparkCount);
     for (int i = 0; i < kSparkCount; ++i) {
         // Each spark's angle, speed, spin and size come from a fixed hash of its number.
         const double hash = std::sin(i * 12.9898 + 4.1414) * 43758.5453;
@@ -192,8 +209,12 @@ void SparkBurst(DrawCommand& cmd, float t) {
         const float d = speed * r * 1.3f * away;
         const float z = r * scale * (1 - 0.45f * u);
         const float c = std::cos(spin * t), s = std::sin(spin * t);
-        const Affine turned{c, s, -s, c, std::cos(angle) * d, -std::sin(angle) * d + 0.45f * u * u};
-        cmd.layers.push_back({kSparks[i % 3], turned, -z / 2, -z / 2, z, z, {0.48f * r, 0.48f * r}});
+        DrawLayer& l = cmd.layers[static_cast<std::size_t>(i)];
+        l.sprite = kSparks[i % 3];
+        l.transform = {c, s, -s, c, std::cos(angle) * d, -std::sin(angle) * d + 0.45f * u * u};
+        l.x = l.y = -z / 2;
+        l.w = l.h = z;
+        l.raster = {0.48f * r, 0.48f * r};
     }
 }
 
