@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/engine.hpp"
+#include "platform/draw/effects.hpp"
 #include "platform/draw/look.hpp"
 #include "platform/draw/screen_placement.hpp"
+#include "platform/draw/skeleton.hpp"
 
 namespace platform {
 namespace {
@@ -158,6 +161,45 @@ TEST(SparkLayerTest, SparksFlyOutAndDriftDownAsTheyShrinkAndTurn) {
         EXPECT_NEAR(std::hypot(l.a, l.b), 1, 1e-6);
         EXPECT_NEAR(l.rasterW, 96, 1e-3);
     }
+}
+
+// The engine asks the device once a frame whether the player wants less motion; a figure and a
+// burst in that frame are posed accordingly.
+struct CalmDevice : Device {
+    bool calm = false;
+    bool PrefersReducedMotion() const override { return calm; }
+};
+
+TEST(LookInTheDrawListTest, LessMotionLeavesTheSparksAndTheIdleHopsOutOfTheFrame) {
+    Engine engine;
+    CalmDevice device;
+    engine.SetDevice(&device);
+    auto& figure = engine.scene().CreateObject("Figure").AddComponent<SkeletonAnimation>();
+    figure.SetSkin("Red");
+    auto& burst = engine.scene().CreateObject("Burst").AddComponent<ParticleEffect>();
+    burst.sprite = "particles";
+    const auto frame = [&](bool calm) {
+        device.calm = calm;
+        figure.SetAnimation(0, "Idle", false);
+        burst.Play();
+        engine.Tick(0.3);  // the middle of the idle hop, the sparks well out
+        const DrawCommand* f = nullptr;
+        const DrawCommand* b = nullptr;
+        for (const DrawCommand& c : engine.drawList().commands) (c.sprite == "particles" ? b : f) = &c;
+        return std::pair{f, b};
+    };
+    const auto [moving, sparks] = frame(false);
+    ASSERT_NE(moving, nullptr);
+    ASSERT_NE(sparks, nullptr);
+    EXPECT_EQ(moving->motion, Motion::Hop);
+    EXPECT_EQ(sparks->layers.size(), 16u);
+    const auto [still, none] = frame(true);
+    ASSERT_NE(still, nullptr);
+    EXPECT_EQ(none, nullptr);
+    EXPECT_EQ(still->motion, Motion::None);
+    ASSERT_EQ(still->layers.size(), 3u);
+    EXPECT_FLOAT_EQ(still->layers[0].transform.a, 1);
+    EXPECT_FLOAT_EQ(still->layers[0].transform.f, 0.5f) << "standing on its feet";
 }
 
 }  // namespace
