@@ -9,7 +9,6 @@
 #include <sstream>
 #include <vector>
 
-#include "app/desktop/figure_pose.hpp"
 #include "platform/draw/camera.hpp"
 #include "platform/draw/screen_placement.hpp"
 #include "platform/core/log.hpp"
@@ -18,9 +17,6 @@ namespace desktop {
 namespace {
 constexpr float kStageW = platform::Engine::kCanvasWidth;
 constexpr float kStageH = platform::Engine::kCanvasHeight;
-constexpr const char* kFigure = "mimlet/";
-constexpr const char* kBurst = "particles";
-constexpr const char* kSparks[] = {"particles", "particles_pink", "particles_blue"};
 // Textures not drawn for this many frames are let go: a full-window panel is megabytes.
 constexpr long kKeepFrames = 600;
 constexpr float kRadToDeg = 180.0f / std::numbers::pi_v<float>;
@@ -270,58 +266,20 @@ void DesktopRenderer::DrawBackdrop(const std::string& name, float x, float y, fl
     if (y1 < H) fill(p.bottom, {0, y1, W, H - y1});
 }
 
-void DesktopRenderer::DrawFigure(const std::string& skin, const std::string& animation, float x, float y,
-                                 float w, float h, float alpha, float t) {
-    const FigurePose p = PoseAt(animation, t);
-    // Rasterised a little larger than drawn, so that a stretch up stays sharp.
-    const int pw = static_cast<int>(std::ceil(w * scale_ * 1.25f)), ph = static_cast<int>(std::ceil(h * scale_ * 1.25f));
-    std::string lower = skin;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
-    const Picture& body = Rasterise(std::string(kFigure) + "body_" + lower, pw, ph);
-    if (body.texture == nullptr) return;
-    const Picture& eyes = Rasterise(std::string(kFigure) + (p.blink ? "eyes_closed" : "eyes"), pw, ph);
-    const Picture& mouth = Rasterise(std::string(kFigure) + (p.open ? "mouth_open" : "mouth"), pw, ph);
-    const float W = w * scale_, H = h * scale_;
-    // The pivot is the middle of the feet; each layer is fitted into the figure's box, scaled
-    // about the pivot and turned about it.
-    const float px = DevX(x), py = DevY(y + h / 2 - p.dy * h);
-    const double angle = static_cast<double>(p.rot * kRadToDeg);
-    auto layer = [&](const Picture& pic, float lift) {
-        if (pic.texture == nullptr) return;
-        const SDL_FRect box{-W / 2, -H + lift, W, H};
-        const SDL_FRect dst{px + box.x * p.sx, py + box.y * p.sy, box.w * p.sx, box.h * p.sy};
-        const SDL_FPoint centre{-box.x * p.sx, -box.y * p.sy};
-        SDL_SetTextureAlphaMod(pic.texture, Alpha(alpha));
-        SDL_RenderCopyExF(sdl_, pic.texture, nullptr, &dst, angle, &centre, SDL_FLIP_NONE);
-    };
-    layer(body, 0);
-    layer(eyes, -0.025f * H * p.look);
-    layer(mouth, 0);
-}
-
-void DesktopRenderer::DrawBurst(float x, float y, float w, float h, float alpha, float t) {
-    // Sparks fly out from the top of a completed box and drift down as they fade; each spark's
-    // angle, speed, spin and size come from a fixed hash of its number.
-    constexpr int kSparkCount = 16;
-    const float u = std::min(t / 0.8f, 1.0f);
-    const float out = 1 - (1 - u) * (1 - u);
-    const int pw = static_cast<int>(std::ceil(w * 0.48f * scale_));
-    for (int i = 0; i < kSparkCount; ++i) {
-        const double r = std::sin(i * 12.9898 + 4.1414) * 43758.5453;
-        const float f = static_cast<float>(r - std::floor(r));
-        const float sparkAngle = (static_cast<float>(i) / kSparkCount) * 2 * std::numbers::pi_v<float> + f * 0.5f;
-        const float speed = 0.6f + 0.5f * f, spin = (f - 0.5f) * 10, size = 0.3f + 0.18f * f;
-        const float d = speed * w * 1.3f * out;
-        const float sx = x + std::cos(sparkAngle) * d;
-        const float sy = y - std::sin(sparkAngle) * d + 0.45f * h * u * u;
-        const float z = w * size * (1 - 0.45f * u) * scale_;
-        const Picture& pic = Rasterise(kSparks[i % 3], pw, pw);
-        if (pic.texture == nullptr) continue;
-        const SDL_FRect dst{DevX(sx) - z / 2, DevY(sy) - z / 2, z, z};
-        SDL_SetTextureAlphaMod(pic.texture, Alpha(alpha));
-        SDL_RenderCopyExF(sdl_, pic.texture, nullptr, &dst, static_cast<double>(spin * t * kRadToDeg), nullptr,
-                          SDL_FLIP_NONE);
-    }
+bool DesktopRenderer::DrawLayer(const std::string& name, const platform::ScreenLayer& l, float alpha) {
+    const Picture& pic = Rasterise(name, static_cast<int>(std::ceil(l.rasterW * scale_)),
+                                   static_cast<int>(std::ceil(l.rasterH * scale_)));
+    if (pic.texture == nullptr) return false;
+    // SDL turns a scaled rectangle about a point of it: the layer's linear part is a scale
+    // followed by a turn, about its origin.
+    const float sx = std::hypot(l.a, l.b) * scale_, sy = std::hypot(l.c, l.d) * scale_;
+    const double angle = static_cast<double>(std::atan2(l.b, l.a) * kRadToDeg);
+    const float px = DevX(l.ox), py = DevY(l.oy);
+    const SDL_FRect dst{px + l.x * sx, py + l.y * sy, l.w * sx, l.h * sy};
+    const SDL_FPoint centre{-l.x * sx, -l.y * sy};
+    SDL_SetTextureAlphaMod(pic.texture, Alpha(alpha));
+    SDL_RenderCopyExF(sdl_, pic.texture, nullptr, &dst, angle, &centre, SDL_FLIP_NONE);
+    return true;
 }
 
 void DesktopRenderer::DrawText(const std::string& text, float x, float y, float w, float size, float alpha) {
@@ -361,12 +319,14 @@ void DesktopRenderer::Draw(const platform::DrawList& list) {
         const auto rect = placement.Place(c);
         if (!rect) continue;
         const auto [x, y, w, h, spansStage] = *rect;
-        if (!c.sprite.empty()) {
-            if (c.sprite.starts_with(kFigure))
-                DrawFigure(c.sprite.substr(std::char_traits<char>::length(kFigure)), c.text, x, y, w, h, c.alpha, c.time);
-            else if (c.sprite == kBurst)
-                DrawBurst(x, y, w, h, c.alpha, c.time);
-            else if (spansStage)
+        if (!c.layers.empty()) {
+            for (const platform::DrawLayer& layer : c.layers) {
+                const platform::ScreenLayer placed = platform::PlaceLayer(layer, *rect);
+                // A figure's body that cannot be drawn leaves its face out too.
+                if (!DrawLayer(layer.sprite, placed, c.alpha) && &layer == &c.layers.front()) break;
+            }
+        } else if (!c.sprite.empty()) {
+            if (spansStage)
                 DrawBackdrop(c.sprite, x, y, w, h, c.alpha);
             else
                 DrawPicture(c.sprite, x, y, w, h, c.alpha);

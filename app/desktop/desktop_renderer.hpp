@@ -79,9 +79,8 @@ private:
 
     void DrawPicture(const std::string& name, float x, float y, float w, float h, float alpha);
     void DrawBackdrop(const std::string& name, float x, float y, float w, float h, float alpha);
-    void DrawFigure(const std::string& skin, const std::string& animation, float x, float y, float w,
-                    float h, float alpha, float t);
-    void DrawBurst(float x, float y, float w, float h, float alpha, float t);
+    // False when the picture cannot be drawn.
+    bool DrawLayer(const std::string& name, const platform::ScreenLayer& layer, float alpha);
     void DrawText(const std::string& text, float x, float y, float w, float size, float alpha);
     void DrawFocusRing(const platform::ScreenRect& around);
     void FillRoundedBand(float x0, float y0, float x1, float y1, float radius, float thickness, SDL_Color colour);

@@ -53,15 +53,22 @@ extern "C" long double strtold_l(const char* text, char** end, locale_t) {
     return strtold(text, end);
 }
 
-// The sine, for two effects' swings (the refusal shake and the hint's pulse), where the
-// browser's is as good and the C library's brings its argument reduction and tables into the
-// engine.
+// The sine and the cosine, for the effects' swings (the refusal shake, the hint's pulse) and the
+// figures' and sparks' turns, where the browser's are as good and the C library's bring their
+// argument reduction and tables into the engine.
 EM_JS(double, mimlet_sin, (double x), { return Math.sin(x); });
+EM_JS(double, mimlet_cos, (double x), { return Math.cos(x); });
 extern "C" double sin(double x) {
     return mimlet_sin(x);
 }
 extern "C" float sinf(float x) {
     return static_cast<float>(mimlet_sin(x));
+}
+extern "C" double cos(double x) {
+    return mimlet_cos(x);
+}
+extern "C" float cosf(float x) {
+    return static_cast<float>(mimlet_cos(x));
 }
 
 // The formatter, for the callers the engine has: JSON's writer (its \u escapes) and reader

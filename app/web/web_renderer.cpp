@@ -14,8 +14,16 @@ EM_JS(void, mimlet_define_name, (int id, const char* name), {
 EM_JS(void, mimlet_frame_begin, (int width, int height), { Module["host"].frameBegin(width, height); });
 // flags: 1 = the picture spans the whole stage (a backdrop, or a panel's dimming), so the page
 // may carry it on to its own edges.
-EM_JS(void, mimlet_draw_picture, (int id, float x, float y, float w, float h, float alpha, float time, int animation, int flags), {
-    Module["host"].picture(id, x, y, w, h, alpha, time, animation, flags);
+EM_JS(void, mimlet_draw_picture, (int id, float x, float y, float w, float h, float alpha, int flags), {
+    Module["host"].picture(id, x, y, w, h, alpha, flags);
+});
+// A figure or a burst: where it stands (for the page's digest of what was drawn) and its motion,
+// then its layers, each a picture with a transform (see platform::ScreenLayer).
+EM_JS(void, mimlet_draw_look, (int id, float x, float y, float w, float h, int motion), {
+    Module["host"].look(id, x, y, w, h, motion);
+});
+EM_JS(int, mimlet_draw_layer, (int id, float a, float b, float c, float d, float ox, float oy, float x, float y, float w, float h, float rasterW, float rasterH, float alpha), {
+    return Module["host"].layer(id, a, b, c, d, ox, oy, x, y, w, h, rasterW, rasterH, alpha);
 });
 EM_JS(void, mimlet_draw_text, (const char* text, float x, float y, float w, float size, float alpha), {
     Module["host"].text(UTF8ToString(text), x, y, w, size, alpha);
@@ -45,9 +53,19 @@ void CanvasRenderer::Draw(const platform::DrawList& list) {
         if (!rect) continue;
         const auto [x, y, w, h, spans] = *rect;
         const int flags = spans ? 1 : 0;
-        if (!c.sprite.empty()) {
-            const int animation = c.text.empty() ? -1 : Intern(c.text);
-            mimlet_draw_picture(Intern(c.sprite), x, y, w, h, c.alpha, c.time, animation, flags);
+        if (!c.layers.empty()) {
+            if (c.alpha <= 0) continue;
+            mimlet_draw_look(Intern(c.sprite), x, y, w, h, static_cast<int>(c.motion));
+            for (const platform::DrawLayer& layer : c.layers) {
+                const platform::ScreenLayer l = platform::PlaceLayer(layer, *rect);
+                // A figure's body that cannot be drawn leaves its face out too.
+                if (mimlet_draw_layer(Intern(layer.sprite), l.a, l.b, l.c, l.d, l.ox, l.oy, l.x, l.y, l.w, l.h,
+                                      l.rasterW, l.rasterH, c.alpha) == 0 &&
+                    &layer == &c.layers.front())
+                    break;
+            }
+        } else if (!c.sprite.empty()) {
+            mimlet_draw_picture(Intern(c.sprite), x, y, w, h, c.alpha, flags);
         } else if (!c.text.empty()) {
             mimlet_draw_text(c.text.c_str(), x, y, w, h, c.alpha);
         }
@@ -69,7 +87,7 @@ void CanvasRenderer::Prepare() {
             commands.clear();
             drawable->AppendDrawCommands(commands);
             for (const platform::DrawCommand& c : commands) {
-                if (c.sprite.empty() || !c.text.empty()) continue;
+                if (c.sprite.empty() || !c.layers.empty()) continue;
                 if (c.space == platform::DrawSpace::World && !besideShown) continue;
                 const auto rect = placement.Place(c);
                 if (!rect) continue;

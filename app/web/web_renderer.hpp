@@ -21,7 +21,7 @@ public:
     // the page to rasterise ahead of need: the panels and everything on them, and the world's
     // pictures beside what shows (a box's highlight). A hidden world object on its own (the
     // hint's ring before it is first placed) may stand anywhere at any size, and is left out;
-    // figures and texts are left out too.
+    // figures, bursts and texts are left out too.
     void Prepare();
 
 private:

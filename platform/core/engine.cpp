@@ -114,6 +114,7 @@ Vector2 Engine::ScreenPoint(Vector2 canvasPoint) const {
 
 void Engine::BuildDrawList() {
     drawList_.commands.clear();
+    reducedMotion_ = device().PrefersReducedMotion();
     for (GameObject* o : scene_->Objects()) {
         if (!o->activeInHierarchy()) continue;
         for (const auto& c : o->components())

@@ -102,6 +102,9 @@ public:
     Vector2 ScreenPoint(Vector2 canvasPoint) const;
 
     const DrawList& drawList() const { return drawList_; }
+    // Whether the player asked for less motion, as the device said while this frame's draw list
+    // was built: the decorations (idle hops, sparks) are then left out of it.
+    bool reducedMotion() const { return reducedMotion_; }
     void SetRenderer(Renderer* renderer) { renderer_ = renderer; }
 
 private:
@@ -126,6 +129,7 @@ private:
     std::deque<Vector2> presses_;
     std::uint64_t pressesDelivered_ = 0;
     DrawList drawList_;
+    bool reducedMotion_ = false;
     Renderer* renderer_ = nullptr;
     bool quit_ = false;
 };

@@ -1,6 +1,7 @@
 // The flat list of things to draw this frame, built by the engine and executed by a front end.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,26 @@
 namespace platform {
 
 enum class DrawSpace { World, Canvas };
+
+// A plane transform: x' = a x + c y + e, y' = b x + d y + f.
+struct Affine {
+    float a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+};
+
+// One picture of a command drawn with a transform (a figure's body, a spark). Its frame's unit
+// is the command's height on the screen, with the origin at the command's centre and y down, so
+// that a turn stays a turn at any size: `rect` (x, y, width, height) is where the picture lies
+// before `transform` carries it into that frame.
+struct DrawLayer {
+    std::string sprite;
+    Affine transform;
+    float x = 0, y = 0, w = 0, h = 0;
+    Vector2 raster;  // the size to rasterise it at, in the same unit: larger where it stretches
+};
+
+// The motion a layered command shows, for the curious and for tests: a figure lifting, falling
+// or hopping where it stands, or a burst's sparks.
+enum class Motion : std::uint8_t { None, Lift, Fall, Hop, Sparks };
 
 struct DrawCommand {
     DrawSpace space = DrawSpace::World;
@@ -19,8 +40,11 @@ struct DrawCommand {
     int order = 0;           // higher draws later (on top)
     float alpha = 1;
     // Seconds into what the picture shows: a figure's animation (named in `text`), a particle
-    // burst or a clip. A front end poses and animates from it; 0 for still pictures.
+    // burst or a clip; 0 for still pictures. Figures and bursts are posed from it in `layers`.
     float time = 0;
+    // When not empty, the command is drawn as these pictures, in order, and not as `sprite`.
+    std::vector<DrawLayer> layers;
+    Motion motion = Motion::None;
 };
 
 struct DrawList {

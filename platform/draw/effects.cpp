@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "platform/core/engine.hpp"
+#include "platform/draw/look.hpp"
 #include "platform/draw/skeleton.hpp"
 #include "platform/draw/sprite.hpp"
 
@@ -43,8 +44,23 @@ void SkeletonAnimation::SetAnimation(int track, std::string name, bool loop) {
     Record(*this, TraceKind::Animation, animation_);
 }
 
+void SkeletonAnimation::AppendDrawCommands(std::vector<DrawCommand>& out) const {
+    const Vector3 s = gameObject().lossyScale();
+    DrawCommand c;
+    c.sprite = figure + "/" + skin_;
+    c.text = animation_;
+    c.time = time_;
+    c.position = gameObject().position();
+    c.position.x += ClipShakeOffset(gameObject());
+    c.size = {size.x * s.x, size.y * s.y};
+    c.order = sortingOrder;
+    PoseFigure(c, figure, skin_, animation_, time_, engine().reducedMotion());
+    out.push_back(std::move(c));
+}
+
 void ParticleEffect::AppendDrawCommands(std::vector<DrawCommand>& out) const {
-    if (!playing_) return;
+    // Where the player asked for less motion, the sparks are left out.
+    if (!playing_ || engine().reducedMotion()) return;
     const Vector3 s = gameObject().lossyScale();
     DrawCommand c;
     c.sprite = sprite;
@@ -53,6 +69,7 @@ void ParticleEffect::AppendDrawCommands(std::vector<DrawCommand>& out) const {
     c.order = sortingOrder;
     c.alpha = duration > 0 ? 1 - elapsed_ / duration : 0;
     c.time = elapsed_;
+    SparkBurst(c, elapsed_);
     out.push_back(std::move(c));
 }
 

@@ -28,4 +28,12 @@ std::optional<ScreenRect> ScreenPlacement::Place(const DrawCommand& c) const {
     return r;
 }
 
+ScreenLayer PlaceLayer(const DrawLayer& layer, const ScreenRect& command) {
+    // The layer's unit is the command's height, so that a turn stays a turn.
+    const float u = command.h;
+    const Affine& t = layer.transform;
+    return {t.a, t.b, t.c, t.d, command.x + t.e * u, command.y + t.f * u,
+            layer.x * u, layer.y * u, layer.w * u, layer.h * u, layer.raster.x * u, layer.raster.y * u};
+}
+
 }  // namespace platform

@@ -18,6 +18,17 @@ struct ScreenRect {
     bool spansScreen = false;
 };
 
+// A command's layer as a painter draws it, in screen pixels: the picture's rectangle (x, y, w,
+// h) is carried by the linear part (a, b, c, d) and then moved to the origin (ox, oy); it is
+// rasterised at rasterW × rasterH.
+struct ScreenLayer {
+    float a = 1, b = 0, c = 0, d = 1, ox = 0, oy = 0;
+    float x = 0, y = 0, w = 0, h = 0;
+    float rasterW = 0, rasterH = 0;
+};
+
+ScreenLayer PlaceLayer(const DrawLayer& layer, const ScreenRect& command);
+
 // World commands go through the main camera, canvas commands are stretched from the design
 // canvas to the screen. Made once per frame: it reads the camera and the screen size then.
 class ScreenPlacement {

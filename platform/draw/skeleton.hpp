@@ -40,18 +40,7 @@ public:
         animation_.clear();
         time_ = 0;
     }
-    void AppendDrawCommands(std::vector<DrawCommand>& out) const override {
-        const Vector3 s = gameObject().lossyScale();
-        DrawCommand c;
-        c.sprite = figure + "/" + skin_;
-        c.text = animation_;
-        c.time = time_;
-        c.position = gameObject().position();
-        c.position.x += ClipShakeOffset(gameObject());
-        c.size = {size.x * s.x, size.y * s.y};
-        c.order = sortingOrder;
-        out.push_back(std::move(c));
-    }
+    void AppendDrawCommands(std::vector<DrawCommand>& out) const override;
 
 private:
     std::string skin_;

@@ -13,9 +13,6 @@ self.MimletPainter = function MimletPainter(host) {
   const canvas = ctx.canvas;
   const { view, devX, devY, STAGE_H } = stage;
   const ART = host.art;
-  const FIGURE = 'mimlet/';
-  const BURST = 'particles';
-  const BURST_SPARKS = ['particles', 'particles_pink', 'particles_blue'];
   const names = [];
 
   // ---------------------------------------------------------------- pictures
@@ -202,11 +199,13 @@ self.MimletPainter = function MimletPainter(host) {
   }
 
   // Every skin is drawn ahead, in idle time, at the size the first mimlet of this layout was
-  // drawn, so that a colour's first appearance costs no frame.
+  // drawn, so that a colour's first appearance costs no frame: every picture of the folder its
+  // first layer came from.
   let figureSize = null;
-  function warmFigures() {
+  function warmFigures(first) {
     if (!figureSize) return;
-    const parts = Object.keys(ART).filter((name) => name.startsWith(FIGURE));
+    const folder = first.slice(0, first.lastIndexOf('/') + 1);
+    const parts = Object.keys(ART).filter((name) => name.startsWith(folder));
     const next = () => {
       const name = parts.pop();
       if (name === undefined || !figureSize) return;
@@ -307,7 +306,7 @@ self.MimletPainter = function MimletPainter(host) {
 
   function queueAhead(id, x, y, w, h, flags) {
     const name = names[id];
-    if (name.startsWith(FIGURE) || name === BURST || ART[name] === undefined) return;
+    if (ART[name] === undefined) return;
     const a = place(x, y, w, h);
     if (flags & 1) ahead.push([name, a.bw, a.bh, true]);
     else ahead.push([name, a.pw, a.ph, false]);
@@ -332,135 +331,33 @@ self.MimletPainter = function MimletPainter(host) {
     });
   }
 
-  // ---------------------------------------------------------------- figures
-  // A mimlet is three layers (body, eyes, mouth) posed together around its feet. The engine says
-  // which animation runs and how long it has run; the poses below are the art's keyframes.
-  const PICK = 'Pick Acion_test', FALL = 'Fall', IDLE = 'Idle';
-  const LIFT = 0.28;  // how high a lifted mimlet floats, in figure heights
-  const smooth = (u) => u <= 0 ? 0 : u >= 1 ? 1 : u * u * (3 - 2 * u);
-  const bump = (u) => u <= 0 || u >= 1 ? 0 : Math.sin(Math.PI * u);
-  const backOut = (u) => { const c = 1.9; u = Math.min(Math.max(u, 0), 1) - 1; return 1 + (c + 1) * u * u * u + c * u * u; };
-  const pose = { dy: 0, sx: 1, sy: 1, rot: 0, blink: false, open: false, look: 0 };
-
-  // Where the system asks for less motion, the decorations stay still: no idle hops and no
-  // sparks (the background never moves), and the engine lights the winning panel's stars at
-  // once (it asks through the host's reducedMotion). Lifts and flights still show, because they
-  // show the state. What was drawn is counted for the curious and for tests.
+  // ---------------------------------------------------------------- figures and bursts
+  // The engine poses them: each comes as its layers, pictures with a transform of their own.
+  // Where the system asks for less motion, it leaves the decorations out: no idle hops and no
+  // sparks (the background never moves), and it lights the winning panel's stars at once (it
+  // asks through the host's reducedMotion). Lifts and flights still show, because they show the
+  // state. What was drawn is counted for the curious and for tests, by the motion the engine
+  // says each shows (platform::Motion).
   const calm = window.matchMedia ? window.matchMedia('(prefers-reduced-motion: reduce)') : { matches: false };
   const decorations = { sparks: 0, idleMoves: 0, lifts: 0, falls: 0 };
+  const MOTIONS = [null, 'lifts', 'falls', 'idleMoves', 'sparks'], SPARKS = 4;
+  let motion = 0;  // of the figure or burst whose layers come
 
-  function posed(animation, t) {
-    pose.dy = 0; pose.sx = 1; pose.sy = 1; pose.rot = 0; pose.blink = false; pose.open = false; pose.look = 0;
-    if (animation === IDLE && calm.matches) return pose;
-    if (animation === PICK) {
-      // A crouch, a springy stretch up with a wiggle, then it hovers, lifted, until it moves.
-      if (t < 0.07) {
-        const u = t / 0.07;
-        pose.sx = 1 + 0.14 * u; pose.sy = 1 - 0.16 * u;
-        return pose;
-      }
-      const u = (t - 0.07) / 0.2;
-      const rise = backOut(u);
-      pose.dy = LIFT * rise + 0.02 * Math.sin(t * 5.2) * smooth(u);
-      const stretch = bump(Math.min(u, 1) * 0.999) * 0.2;
-      pose.sy = 1.06 + stretch;
-      pose.sx = 0.96 - stretch * 0.6;
-      pose.rot = 0.22 * Math.sin((t - 0.07) * Math.PI * 2 / 0.16) * Math.max(0, 1 - (t - 0.07) / 0.55);
-      pose.open = true;
-      pose.look = 1;
-    } else if (animation === FALL) {
-      // Down from the lifted height, stretched by the speed, then a squash as it lands.
-      if (t < 0.22) {
-        const u = t / 0.22;
-        pose.dy = LIFT * (1 - u * u);
-        pose.sy = 1.1; pose.sx = 0.93;
-        pose.open = true;
-      } else if (t < 0.46) {
-        const s = bump((t - 0.22) / 0.24);
-        pose.sy = 1 - 0.26 * s; pose.sx = 1 + 0.22 * s;
-        pose.blink = s > 0.5;
-      }
-    } else if (animation === IDLE) {
-      // A landing squash, a happy hop, a small one, and a blink.
-      if (t < 0.14) {
-        const s = bump(t / 0.14);
-        pose.sy = 1 - 0.18 * s; pose.sx = 1 + 0.14 * s;
-      } else if (t < 0.5) {
-        const u = (t - 0.14) / 0.36;
-        pose.dy = 0.16 * bump(u);
-        pose.sy = 1 + 0.08 * bump(u); pose.sx = 1 - 0.05 * bump(u);
-        pose.rot = 0.06 * Math.sin(u * Math.PI * 2);
-        pose.open = u > 0.2 && u < 0.8;
-      } else if (t < 0.62) {
-        const s = bump((t - 0.5) / 0.12);
-        pose.sy = 1 - 0.12 * s; pose.sx = 1 + 0.1 * s;
-      } else if (t < 0.86) {
-        pose.dy = 0.06 * bump((t - 0.62) / 0.24);
-      }
-      pose.blink = pose.blink || (t > 0.9 && t < 1.04);
-    }
-    return pose;
-  }
-
-  function countDecoration(animation, p) {
-    if (animation === PICK) ++decorations.lifts;
-    else if (animation === FALL) ++decorations.falls;
-    else if (animation === IDLE && (p.dy || p.sx !== 1 || p.sy !== 1 || p.rot || p.blink)) ++decorations.idleMoves;
-  }
-
-  function drawFigure(skin, x, y, w, h, alpha, animation, t) {
-    const p = posed(animation, t);
-    countDecoration(animation, p);
-    const pw = Math.ceil(w * view.scale * view.dpr * 1.25), ph = Math.ceil(h * view.scale * view.dpr * 1.25);
-    if (!figureSize) {
+  // A layer: the picture's rectangle (stage pixels) carried by the linear part (a, b, c, d), then
+  // moved to the origin (ox, oy), as platform::ScreenLayer says; 0 when it cannot be drawn yet.
+  function drawLayer(id, a, b, c, d, ox, oy, x, y, w, h, rasterW, rasterH, alpha) {
+    const name = names[id], k = view.scale * view.dpr, pw = Math.ceil(rasterW * k), ph = Math.ceil(rasterH * k);
+    if (!figureSize && motion !== SPARKS) {
       figureSize = [pw, ph];
-      warmFigures();
+      warmFigures(name);
     }
-    const body = bitmap(FIGURE + 'body_' + skin.toLowerCase(), pw, ph);
-    if (!body) return;
-    const eyes = bitmap(FIGURE + (p.blink ? 'eyes_closed' : 'eyes'), pw, ph);
-    const mouth = bitmap(FIGURE + (p.open ? 'mouth_open' : 'mouth'), pw, ph);
-    const W = w * view.scale * view.dpr, H = h * view.scale * view.dpr;
-    const c = Math.cos(p.rot), s = Math.sin(p.rot);
-    // The pivot is the middle of the feet; y grows downwards on the canvas.
-    ctx.setTransform(p.sx * c, p.sx * s, -p.sy * s, p.sy * c, devX(x), devY(y + h / 2 - p.dy * h));
+    const bm = bitmap(name, pw, ph);
+    if (!bm) return 0;
+    ctx.setTransform(a, b, c, d, devX(ox), devY(oy));
     ctx.globalAlpha = alpha;
-    ctx.drawImage(body, -W / 2, -H, W, H);
-    const lookUp = -0.025 * H * p.look;
-    if (eyes) ctx.drawImage(eyes, -W / 2, -H + lookUp, W, H);
-    if (mouth) ctx.drawImage(mouth, -W / 2, -H, W, H);
+    ctx.drawImage(bm, x * k, y * k, w * k, h * k);
     ctx.setTransform(1, 0, 0, 1, 0, 0);
-  }
-
-  // ---------------------------------------------------------------- completion burst
-  // Sparks fly out from the top of a completed box and drift down as they fade.
-  const SPARKS = 16;
-  const spark = Array.from({ length: SPARKS }, (_, i) => {
-    const r = Math.sin(i * 12.9898 + 4.1414) * 43758.5453;
-    const f = r - Math.floor(r);
-    return { angle: (i / SPARKS) * Math.PI * 2 + f * 0.5, speed: 0.6 + 0.5 * f, spin: (f - 0.5) * 10, size: 0.3 + 0.18 * f };
-  });
-
-  function drawBurst(x, y, w, h, alpha, t) {
-    if (calm.matches) return;
-    ++decorations.sparks;
-    const u = Math.min(t / 0.8, 1);
-    const out = 1 - (1 - u) * (1 - u);
-    for (let i = 0; i < SPARKS; ++i) {
-      const k = spark[i];
-      const d = k.speed * w * 1.3 * out;
-      const sx = x + Math.cos(k.angle) * d;
-      const sy = y - Math.sin(k.angle) * d + 0.45 * h * u * u;
-      const size = w * k.size * (1 - 0.45 * u);
-      const pw = Math.ceil(w * 0.48 * view.scale * view.dpr);
-      const bm = bitmap(BURST_SPARKS[i % BURST_SPARKS.length], pw, pw);
-      if (!bm) continue;
-      const c = Math.cos(k.spin * t), s = Math.sin(k.spin * t), z = size * view.scale * view.dpr;
-      ctx.setTransform(c, s, -s, c, devX(sx), devY(sy));
-      ctx.globalAlpha = alpha;
-      ctx.drawImage(bm, -z / 2, -z / 2, z, z);
-    }
-    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    return 1;
   }
 
   // ---------------------------------------------------------------- texts
@@ -569,15 +466,19 @@ self.MimletPainter = function MimletPainter(host) {
       ctx.fillStyle = '#9FB6F6';
       ctx.fillRect(0, 0, canvas.width, canvas.height);
     },
-    picture(id, x, y, w, h, alpha, time, animation, flags) {
+    picture(id, x, y, w, h, alpha, flags) {
       if (alpha <= 0) return;
       drawn = mix(mix(mix(mix(mix(drawn, id), Math.round(x)), Math.round(y)), Math.round(w)), Math.round(h));
       const name = names[id];
-      if (name.startsWith(FIGURE)) drawFigure(name.slice(FIGURE.length), x, y, w, h, alpha, animation >= 0 ? names[animation] : '', time);
-      else if (name === BURST) drawBurst(x, y, w, h, alpha, time);
-      else if (flags & 1) drawBackdrop(name, x, y, w, h, alpha);
+      if (flags & 1) drawBackdrop(name, x, y, w, h, alpha);
       else drawPicture(name, x, y, w, h, alpha);
     },
+    look(id, x, y, w, h, moving) {
+      drawn = mix(mix(mix(mix(mix(drawn, id), Math.round(x)), Math.round(y)), Math.round(w)), Math.round(h));
+      motion = moving;
+      if (moving) ++decorations[MOTIONS[moving]];
+    },
+    layer: drawLayer,
     text(text, x, y, w, size, alpha) {
       if (!(alpha > 0 && text)) return;
       drawn = mix(mix(mix(drawn, -textId(text)), Math.round(x)), Math.round(y));
