@@ -59,6 +59,7 @@
     bitmaps.clear();
     heldPixels = 0;
     ahead.length = 0;
+    early.length = 0;
     listedAt = -LIST_EVERY;
     texts.clear();
     figureSize = null;
@@ -200,9 +201,8 @@
   }
 
   // `bleed` draws the picture a pixel past every edge, so that no edge pixel is partly covered.
-  // Once the game is up, rasterising is forced here with a one-pixel read: the browser would
-  // otherwise put it off to the bitmap's first copy, in whatever frame that comes. The first
-  // frame's bitmaps are left to the browser's painting of that frame, as they always were.
+  // Rasterising is forced here with a one-pixel read: the browser would otherwise put it off to
+  // the bitmap's first copy, in whatever frame that comes.
   function rasterise(p, name, img, w, h, bleed) {
     let bm = null;
     if (img) {
@@ -219,7 +219,7 @@
         const k = Math.min(w / iw, h / ih);
         g.drawImage(img, (w - iw * k) / 2, (h - ih * k) / 2, iw * k, ih * k);
       }
-      if (window.mimlet && window.mimlet.ready) g.getImageData(0, 0, 1, 1);
+      g.getImageData(0, 0, 1, 1);
       noteRaster(name, w, h, performance.now() - t0);
     }
     const entry = { w, h, bleed, bm, used: paintFrame, pixels: bm ? w * h : 0 };
@@ -275,11 +275,44 @@
         return null;
       }
       const k = p.resizing ? HEADROOM : 1;
+      if (img && !window.mimlet.ready) {
+        makeEarly(name, Math.ceil(pw * k), Math.ceil(ph * k), bleed);
+        ++missing;
+        return null;
+      }
       entry = rasterise(p, name, img, Math.ceil(pw * k), Math.ceil(ph * k), bleed);
       keepToBudget();
     }
     entry.used = paintFrame;
     return entry.bm;
+  }
+
+  // Until the first frame, the pictures it needs are rasterised in tasks of their own, a few
+  // milliseconds' worth a task, instead of inside the frame: together (the backdrop alone takes
+  // several) they were one long task on a slow phone. The frames before it go without them,
+  // under the loading cover, and the same frame is drawn again once they are made.
+  const EARLY_MS = 4;
+  const early = [];  // [name, width, height, bleed], to make before the first frame
+  function makeEarly(name, w, h, bleed) {
+    if (early.some(([n, ew, eh, eb]) => n === name && ew === w && eh === h && eb === bleed)) return;
+    if (early.push([name, w, h, bleed]) === 1) setTimeout(makeNextEarly, 0);
+  }
+
+  function makeNextEarly() {
+    const t0 = performance.now();
+    while (early.length && performance.now() - t0 < EARLY_MS) {
+      const [name, w, h, bleed] = early[0];
+      const p = pictureOf(name), img = images.get(name);
+      if (img && !exact(p, w, h, bleed)) {
+        const entry = rasterise(p, name, img, w, h, bleed);
+        if (bleed) edgeColours(entry.bm);
+        keepToBudget();
+      }
+      early.shift();
+    }
+    if (early.length) setTimeout(makeNextEarly, 0);
+    // The next display frame draws it; a hidden page has none.
+    else if (document.hidden && game && !quit && !window.mimlet.ready) game._mimlet_redraw();
   }
 
   // The same bitmap made ahead, in idle time, when the budget has room for it; false when
@@ -420,7 +453,12 @@
       while (ahead.length && (!made || deadline.timeRemaining() >= IDLE_MS)) {
         const [name, w, h, bleed] = ahead.shift();
         if (images.has(name)) made = prepareBitmap(name, w, h, bleed) || made;
-        else if (!broken.has(name)) decode(name).then(() => makeLater(name, w, h, bleed));
+        else if (!broken.has(name)) {
+          const fresh = !decoding.has(name);
+          decode(name).then(() => makeLater(name, w, h, bleed));
+          // The decoding runs when this period's work is over, unseen by its deadline: one a period.
+          if (fresh) break;
+        }
       }
       if (ahead.length) idle(more); else working = false;
     });
@@ -972,6 +1010,11 @@
   function frame(now) {
     if (quit) return;
     requestAnimationFrame(frame);
+    if (!window.mimlet.ready) {
+      // The first frame again, until it has every picture: no time passes before it shows.
+      if (!early.length) game._mimlet_redraw();
+      return;
+    }
     if (sideways.matches) {
       // Still, but drawn again after a change of layout, so that what shows under the request
       // is the game as it stands.
@@ -1161,11 +1204,18 @@
     });
     performance.mark('mimlet-instantiated');
     if (offlineCopy) await parts.linkSecond('before the first frame');
-    // The start (the scene built, a dealt level proven) in a task of its own, apart from the
-    // instantiation.
+    // The start in tasks of its own, apart from the instantiation: the scene built (a dealt
+    // level proven); its first tick, with the page's listeners; its first drawing; then the
+    // mirror; and the first frame's pictures, a few a task (makeEarly). Together they were
+    // the longest task of a load.
     await new Promise((resolve) => setTimeout(resolve, 0));
     debugHook();
     workAt = game._mimlet_frame_work() >> 3;
+    if (game._mimlet_start() !== 0) {
+      fail('Mimlet Sort could not start. Please reload the page.');
+      return;
+    }
+    await new Promise((resolve) => setTimeout(resolve, 0));
     access = self.MimletAccess({
       view: () => game.UTF8ToString(game._mimlet_view()),
       press: (x, y) => deliver(x, y),
@@ -1176,10 +1226,13 @@
     });
     listen();
     layout();
-    if (game._mimlet_start() !== 0) {
+    if (game._mimlet_first_tick() !== 0) {
       fail('Mimlet Sort could not start. Please reload the page.');
       return;
     }
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    game._mimlet_redraw();
+    await new Promise((resolve) => setTimeout(resolve, 0));
     access.update();
     hold();
     requestAnimationFrame(frame);
