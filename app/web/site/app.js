@@ -291,11 +291,15 @@
   // milliseconds' worth a task, instead of inside the frame: together (the backdrop alone takes
   // several) they were one long task on a slow phone. The frames before it go without them,
   // under the loading cover, and the same frame is drawn again once they are made.
+  // Each task is a message the page sends itself: browsers hold a chain of timers back to a
+  // few milliseconds apart, and the first frame would wait for that.
   const EARLY_MS = 4;
   const early = [];  // [name, width, height, bleed], to make before the first frame
+  const makeSoon = new MessageChannel();
+  makeSoon.port1.onmessage = makeNextEarly;
   function makeEarly(name, w, h, bleed) {
     if (early.some(([n, ew, eh, eb]) => n === name && ew === w && eh === h && eb === bleed)) return;
-    if (early.push([name, w, h, bleed]) === 1) setTimeout(makeNextEarly, 0);
+    if (early.push([name, w, h, bleed]) === 1) makeSoon.port2.postMessage(0);
   }
 
   function makeNextEarly() {
@@ -310,7 +314,7 @@
       }
       early.shift();
     }
-    if (early.length) setTimeout(makeNextEarly, 0);
+    if (early.length) makeSoon.port2.postMessage(0);
     // The next display frame draws it; a hidden page has none.
     else if (document.hidden && game && !quit && !window.mimlet.ready) game._mimlet_redraw();
   }
