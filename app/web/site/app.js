@@ -202,7 +202,10 @@
 
   // `bleed` draws the picture a pixel past every edge, so that no edge pixel is partly covered.
   // Rasterising is forced here with a one-pixel read: the browser would otherwise put it off to
-  // the bitmap's first copy, in whatever frame that comes.
+  // the bitmap's first copy, in whatever frame that comes. A bitmap that is read is said to be
+  // one (willReadFrequently), so that it is drawn by the processor: on a canvas drawn by the
+  // graphics processor each read waits for it, and where that runs in software (WebKitGTK with
+  // no GPU) a picture's first read took a few hundred milliseconds.
   function rasterise(p, name, img, w, h, bleed) {
     let bm = null;
     if (img) {
@@ -210,7 +213,7 @@
       bm = document.createElement('canvas');
       bm.width = w;
       bm.height = h;
-      const g = bm.getContext('2d');
+      const g = bm.getContext('2d', { willReadFrequently: true });
       if (bleed) {
         g.drawImage(img, -1, -1, w + 2, h + 2);
       } else {
