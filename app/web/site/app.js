@@ -318,8 +318,9 @@
       early.shift();
     }
     if (early.length) makeSoon.port2.postMessage(0);
-    // The next display frame draws it; a hidden page has none.
-    else if (document.hidden && game && !quit && !window.mimlet.ready) game._mimlet_redraw();
+    // Drawn again at once, not at the next display frame (a hidden page has none): the drawing
+    // may ask for more (a figure's eyes, once its body is drawn).
+    else if (game && !quit && !window.mimlet.ready) game._mimlet_redraw();
   }
 
   // The same bitmap made ahead, in idle time, when the budget has room for it; false when
@@ -1179,6 +1180,9 @@
     setTimeout(makeAudio, 0);
     parts.linkSecond('after the first frame');
     decodeTheRest();
+    // The offline worker copies every file as it installs: after the first frame, not before it.
+    if ('serviceWorker' in navigator && window.isSecureContext)
+      navigator.serviceWorker.register('sw.js').catch((e) => console.warn('[mimlet] offline play not set up:', String(e)));
   }
 
   async function loadFont() {
@@ -1243,8 +1247,6 @@
     access.update();
     hold();
     requestAnimationFrame(frame);
-    if ('serviceWorker' in navigator && window.isSecureContext)
-      navigator.serviceWorker.register('sw.js').catch((e) => console.warn('[mimlet] offline play not set up:', String(e)));
   }
 
   boot().catch((e) => {
