@@ -1232,6 +1232,8 @@
       press: (x, y) => deliver(x, y),
       gesture: unlockAudio,
       focusStep: (from, step) => game._mimlet_focus_step(from, step),
+      // The focus step is in the engine's second part: an arrow before it came waits for it.
+      whenEngine: (run) => parts.whenLinked(() => { if (!quit) run(); }),
       pagePoint: (x, y) => ({ x: view.left + x * view.scale, y: view.top + (STAGE_H - y) * view.scale }),
       scale: () => view.scale,
     });
