@@ -26,6 +26,15 @@
     return;
   }
 
+  // `f` in a task of its own, soon: a message the page sends itself. Browsers hold a chain of
+  // timers a few milliseconds apart, and a test's paused clock holds timers altogether.
+  const soon = new MessageChannel(), soonQueue = [];
+  soon.port1.onmessage = () => soonQueue.shift()();
+  function later(f) {
+    soonQueue.push(f);
+    soon.port2.postMessage(0);
+  }
+
   // The engine's two parts (engine.js); its first part compiles while the art and the font load.
   const parts = self.MimletEngine({
     fail(text) {
@@ -294,15 +303,11 @@
   // milliseconds' worth a task, instead of inside the frame: together (the backdrop alone takes
   // several) they were one long task on a slow phone. The frames before it go without them,
   // under the loading cover, and the same frame is drawn again once they are made.
-  // Each task is a message the page sends itself: browsers hold a chain of timers back to a
-  // few milliseconds apart, and the first frame would wait for that.
   const EARLY_MS = 4;
   const early = [];  // [name, width, height, bleed], to make before the first frame
-  const makeSoon = new MessageChannel();
-  makeSoon.port1.onmessage = makeNextEarly;
   function makeEarly(name, w, h, bleed) {
     if (early.some(([n, ew, eh, eb]) => n === name && ew === w && eh === h && eb === bleed)) return;
-    if (early.push([name, w, h, bleed]) === 1) makeSoon.port2.postMessage(0);
+    if (early.push([name, w, h, bleed]) === 1) later(makeNextEarly);
   }
 
   function makeNextEarly() {
@@ -317,7 +322,7 @@
       }
       early.shift();
     }
-    if (early.length) makeSoon.port2.postMessage(0);
+    if (early.length) later(makeNextEarly);
     // Drawn again at once, not at the next display frame (a hidden page has none): the drawing
     // may ask for more (a figure's eyes, once its body is drawn).
     else if (game && !quit && !window.mimlet.ready) game._mimlet_redraw();
@@ -1219,14 +1224,14 @@
     // level proven); its first tick, with the page's listeners; its first drawing; then the
     // mirror; and the first frame's pictures, a few a task (makeEarly). Together they were
     // the longest task of a load.
-    await new Promise((resolve) => setTimeout(resolve, 0));
+    await new Promise(later);
     debugHook();
     workAt = game._mimlet_frame_work() >> 3;
     if (game._mimlet_start() !== 0) {
       fail('Mimlet Sort could not start. Please reload the page.');
       return;
     }
-    await new Promise((resolve) => setTimeout(resolve, 0));
+    await new Promise(later);
     access = self.MimletAccess({
       view: () => game.UTF8ToString(game._mimlet_view()),
       press: (x, y) => deliver(x, y),
@@ -1243,9 +1248,9 @@
       fail('Mimlet Sort could not start. Please reload the page.');
       return;
     }
-    await new Promise((resolve) => setTimeout(resolve, 0));
+    await new Promise(later);
     game._mimlet_redraw();
-    await new Promise((resolve) => setTimeout(resolve, 0));
+    await new Promise(later);
     access.update();
     hold();
     requestAnimationFrame(frame);
