@@ -75,8 +75,10 @@ std::string ErrorText(const std::exception& e) {
 
 extern "C" {
 
-// Builds the scene and draws its first frame; 0 when the game runs, 1 when it could not start
-// (the reason is on the console). `holdSaves`: as mimlet_hold_saves, from the first step.
+// Builds the scene; 0 when the game can run, 1 when it could not start (the reason is on the
+// console). The page runs its first tick (mimlet_first_tick) and its first drawing
+// (mimlet_redraw) in tasks of their own: the three together were the longest task of a load on
+// a slow phone. `holdSaves`: as mimlet_hold_saves, from the first step.
 EMSCRIPTEN_KEEPALIVE int mimlet_start(int holdSaves) {
     if (g_game != nullptr) return 0;
     platform::Log::SetEcho([](const platform::LogEntry& e) {
@@ -94,14 +96,37 @@ EMSCRIPTEN_KEEPALIVE int mimlet_start(int holdSaves) {
                                                .seed = game::EntropySeed()});
         platform::Engine& engine = *game->engine;
         game->renderer = std::make_unique<web::CanvasRenderer>(engine);
-        engine.SetRenderer(game->renderer.get());
         engine.HoldSaves(holdSaves != 0);
         g_game = game.release();
-        g_game->engine->Tick(0);
         return 0;
     } catch (const std::exception& e) {
         platform::Log::Exception(e);
         return 1;
+    }
+}
+
+// The scene's start steps and its first draw list, not drawn yet; from here on every tick
+// draws. 0, or 1 when it could not start.
+EMSCRIPTEN_KEEPALIVE int mimlet_first_tick() {
+    if (!Running()) return 1;
+    try {
+        g_game->engine->Tick(0);
+        g_game->engine->SetRenderer(g_game->renderer.get());
+        return 0;
+    } catch (const std::exception& e) {
+        platform::Log::Exception(e);
+        return 1;
+    }
+}
+
+// The last draw list drawn (again), with no time passing and no step taken: the first tick's,
+// and the page's frames until the first one that has every picture in it.
+EMSCRIPTEN_KEEPALIVE void mimlet_redraw() {
+    if (!Running() || !g_game->renderer) return;
+    try {
+        g_game->renderer->Draw(g_game->engine->drawList());
+    } catch (const std::exception& e) {
+        platform::Log::Exception(e);
     }
 }
 

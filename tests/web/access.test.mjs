@@ -386,6 +386,28 @@ test('with reduced motion no sparks and no idle hops are drawn, and the pieces s
   }
 });
 
+// The game's page, waited for until its sound is made without a gesture: playwright's evaluate
+// counts as one in Chromium, and a context made after it would run at once.
+async function openUntouched(context, url) {
+  const page = await context.newPage();
+  const errors = [];
+  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  page.on('pageerror', (e) => errors.push(String(e)));
+  let made;
+  const soundMade = new Promise((resolve) => { made = resolve; });
+  await page.exposeFunction('soundMadeForTest', () => made());
+  await page.addInitScript(() => {
+    const poll = setInterval(() => {
+      if (!(window.mimlet && window.mimlet.ready && window.mimlet.audio().clips === 5)) return;
+      clearInterval(poll);
+      window.soundMadeForTest();
+    }, 20);
+  });
+  await page.goto(url);
+  await soundMade;
+  return { page, errors };
+}
+
 test('the first lift clicks: the sound made at load, suspended, starts in the gesture', async () => {
   // Headless chromium, as a phone, lets no sound start before a gesture.
   for (const [name, device, lift] of [
@@ -395,8 +417,7 @@ test('the first lift clicks: the sound made at load, suspended, starts in the ge
     ['Enter on the mirror\'s button', phone, (page) => page.getByRole('button', { name: /^Box 1:/ }).press('Enter')],
   ]) {
     const context = await shared.browser.newContext(device);
-    const { page, errors } = await openGame(context, shared.server.url);
-    await page.waitForFunction(() => window.mimlet.audio().clips === 5, null, { timeout: 5000 });
+    const { page, errors } = await openUntouched(context, shared.server.url);
     assert.equal((await page.evaluate(() => window.mimlet.audio())).state, 'suspended', name);
     await lift(page);
     assert.equal((await state(page)).selected, 0, name);

@@ -56,12 +56,11 @@ for (const engine of engines) {
           assert.deepEqual({ held: done.held, early: done.early }, { held: 0, early: [] });
           await until(page, 'the tutorial won', () => window.mimlet.state().level === 1, null, 8000);
           // The freeze this guards against lasts as long as the network does: 4 s here, or the
-          // whole hold. On a quiet machine Chromium's and Gecko's gap stays under 100 ms
-          // (tests/web/freeze.mjs), and a loaded one makes the timer late with no long task of
-          // the page's; WebKitGTK in a virtual display paints in software, and its own first
-          // frames run for a few hundred ms whatever the part does.
-          const bound = engine === 'webkit' ? 2000 : 250;
-          assert.ok(done.gap < bound, `the page stopped for ${done.gap.toFixed(1)} ms`);
+          // whole hold. On a quiet machine the gap printed above stays near 100 ms or under in
+          // every engine: Chromium and Gecko 25-50 ms, WebKitGTK 85-105 ms, whose compositor
+          // paints with the GPU emulated in software in a virtual display, just after the first
+          // frame; a loaded machine makes the timer late with no long task of the page's.
+          assert.ok(done.gap < 250, `the page stopped for ${done.gap.toFixed(1)} ms`);
           assert.deepEqual(await page.errors(), []);
         } finally {
           await page.close();

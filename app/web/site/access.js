@@ -2,8 +2,9 @@
 // app.js starts this once the engine runs. `host` gives: view() (the game's view as JSON text,
 // read after every engine step), press(x, y) (a press at a stage point, origin bottom-left,
 // delivered at once), gesture() (the page's first-gesture duties), focusStep(from, step) (the box
-// one arrow step reaches, from the engine) and pagePoint(x, y) with scale() (stage pixels to
-// page points).
+// one arrow step reaches, from the engine, inside whenEngine(run): `run` is called once the
+// engine can answer, at once or in order with the presses that wait for its second part) and
+// pagePoint(x, y) with scale() (stage pixels to page points).
 self.MimletAccess = function MimletAccess(host) {
   'use strict';  // inside: the build puts this file after the pictures, in app.js
   const mirror = document.getElementById('mirror');
@@ -341,9 +342,11 @@ self.MimletAccess = function MimletAccess(host) {
   // The engine says where a step goes, by the same rule as the desktop's keyboard.
   const STEPS = ['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown'];
   function moveRing(key) {
-    const at = focusedBox() ?? view.selected;
-    const to = host.focusStep(at ?? -1, STEPS.indexOf(key));
-    if (to >= 0 && to !== focusedBox() && boxes[to]) focus(boxes[to]);
+    host.whenEngine(() => {
+      const at = focusedBox() ?? view.selected;
+      const to = host.focusStep(at ?? -1, STEPS.indexOf(key));
+      if (to >= 0 && to !== focusedBox() && boxes[to]) focus(boxes[to]);
+    });
   }
 
   function panelButtons() { return [...panel.querySelectorAll('button')]; }

@@ -22,6 +22,15 @@
     return;
   }
 
+  // `f` in a task of its own, soon: a message the page sends itself. Browsers hold a chain of
+  // timers a few milliseconds apart, and a test's paused clock holds timers altogether.
+  const soon = new MessageChannel(), soonQueue = [];
+  soon.port1.onmessage = () => soonQueue.shift()();
+  function later(f) {
+    soonQueue.push(f);
+    soon.port2.postMessage(0);
+  }
+
   // The engine's two parts (engine.js); its first part compiles while the art and the font load.
   const parts = self.MimletEngine({
     fail(text) {
@@ -79,8 +88,9 @@
   const probe = self.MimletHooks ? hooks.probe : null;
   let ready = false;  // the first frame with every picture in it is up
   const painter = self.MimletPainter({
-    ctx, stage, art: ART, idle: self.MimletIdle, probe,
+    ctx, stage, art: ART, idle: self.MimletIdle, later, probe,
     ready: () => ready,
+    redraw() { if (game && !quit) game._mimlet_redraw(); },
     prepare() { if (game && !quit) game._mimlet_prepare(); },
     ring: () => (access ? access.ring() : null),
     complete() { if (!ready) firstFrame(); },
@@ -165,6 +175,11 @@
   function frame(now) {
     if (quit) return;
     requestAnimationFrame(frame);
+    if (!ready) {
+      // The first frame again, until it has every picture: no time passes before it shows.
+      if (!painter.early()) game._mimlet_redraw();
+      return;
+    }
     if (sideways.matches) {
       // Still, but drawn again after a change of layout, so that what shows under the request
       // is the game as it stands.
@@ -223,6 +238,9 @@
     setTimeout(sound.make, 0);
     parts.linkSecond('after the first frame');
     painter.decodeTheRest();
+    // The offline worker copies every file as it installs: after the first frame, not before it.
+    if ('serviceWorker' in navigator && window.isSecureContext)
+      navigator.serviceWorker.register('sw.js').catch((e) => console.warn('[mimlet] offline play not set up:', String(e)));
   }
 
   async function loadFont() {
@@ -255,30 +273,40 @@
     });
     performance.mark('mimlet-instantiated');
     if (offlineCopy) await parts.linkSecond('before the first frame');
-    // The start (the scene built, a dealt level proven) in a task of its own, apart from the
-    // instantiation.
-    await new Promise((resolve) => setTimeout(resolve, 0));
+    // The start in tasks of its own, apart from the instantiation: the scene built (a dealt
+    // level proven); its first tick, with the page's listeners; its first drawing; then the
+    // mirror; and the first frame's pictures, a few a task (the painter's early ones). Together
+    // they were the longest task of a load.
+    await new Promise(later);
     if (hooks) hooks.install();
+    if (game._mimlet_start(parts.linked ? 0 : 1) !== 0) {
+      fail('Mimlet Sort could not start. Please reload the page.');
+      return;
+    }
+    await new Promise(later);
     access = self.MimletAccess({
       view: () => game.UTF8ToString(game._mimlet_view()),
       press: (x, y) => deliver(x, y),
       gesture: sound.unlock,
       focusStep: (from, step) => game._mimlet_focus_step(from, step),
+      // The focus step is in the engine's second part: an arrow before it came waits for it.
+      whenEngine: (run) => parts.whenLinked(() => { if (!quit) run(); }),
       pagePoint: stage.pagePoint,
       scale: () => view.scale,
     });
     input = self.MimletInput({ canvas, stage, running: () => Boolean(game && !quit), gesture: sound.unlock, deliver });
     listen();
     layout();
-    if (game._mimlet_start(parts.linked ? 0 : 1) !== 0) {
+    if (game._mimlet_first_tick() !== 0) {
       fail('Mimlet Sort could not start. Please reload the page.');
       return;
     }
+    await new Promise(later);
+    game._mimlet_redraw();
+    await new Promise(later);
     access.update();
     hold();
     requestAnimationFrame(frame);
-    if ('serviceWorker' in navigator && window.isSecureContext)
-      navigator.serviceWorker.register('sw.js').catch((e) => console.warn('[mimlet] offline play not set up:', String(e)));
   }
 
   boot().catch((e) => {

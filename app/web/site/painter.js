@@ -1,7 +1,8 @@
 // The painter: the engine's draw list on the canvas, from the SVGs rasterised at the size each is drawn, with the figures' poses, the sparks, the texts and the keyboard's ring.
 // app.js makes this and hands its draw list (`drawList`) to the engine as the host's drawing
 // side. `host` gives: ctx (the canvas's 2D context), stage (stage.js), art (picture name -> SVG
-// text), idle(f, wait) (work for idle time), ready() (the first frame is up), prepare() (asks
+// text), idle(f, wait) (work for idle time), later(f) (f in a task of its own, soon), ready()
+// (the first frame is up), redraw() (the last draw list drawn again, no time passing), prepare() (asks
 // the engine to list what it could show next, through drawList.prepare), ring() (the keyboard
 // focus's stage rectangle, or null), complete() (a frame came out with every picture in it) and
 // probe (the test hooks' step log, or null where the build has none).
@@ -102,9 +103,11 @@ self.MimletPainter = function MimletPainter(host) {
   }
 
   // `bleed` draws the picture a pixel past every edge, so that no edge pixel is partly covered.
-  // Once the game is up, rasterising is forced here with a one-pixel read: the browser would
-  // otherwise put it off to the bitmap's first copy, in whatever frame that comes. The first
-  // frame's bitmaps are left to the browser's painting of that frame, as they always were.
+  // Rasterising is forced here with a one-pixel read: the browser would otherwise put it off to
+  // the bitmap's first copy, in whatever frame that comes. A bitmap that is read is said to be
+  // one (willReadFrequently), so that it is drawn by the processor: on a canvas drawn by the
+  // graphics processor each read waits for it, and where that runs in software (WebKitGTK with
+  // no GPU) a picture's first read took a few hundred milliseconds.
   function rasterise(p, name, img, w, h, bleed) {
     let bm = null;
     if (img) {
@@ -112,7 +115,7 @@ self.MimletPainter = function MimletPainter(host) {
       bm = document.createElement('canvas');
       bm.width = w;
       bm.height = h;
-      const g = bm.getContext('2d');
+      const g = bm.getContext('2d', { willReadFrequently: true });
       if (bleed) {
         g.drawImage(img, -1, -1, w + 2, h + 2);
       } else {
@@ -121,7 +124,7 @@ self.MimletPainter = function MimletPainter(host) {
         const k = Math.min(w / iw, h / ih);
         g.drawImage(img, (w - iw * k) / 2, (h - ih * k) / 2, iw * k, ih * k);
       }
-      if (host.ready()) g.getImageData(0, 0, 1, 1);
+      g.getImageData(0, 0, 1, 1);
       if (probe) probe.raster(name, w, h, performance.now() - t0);
     }
     const entry = { w, h, bleed, bm, used: paintFrame, pixels: bm ? w * h : 0 };
@@ -178,11 +181,45 @@ self.MimletPainter = function MimletPainter(host) {
         return null;
       }
       const k = p.resizing ? HEADROOM : 1;
+      if (img && !host.ready()) {
+        makeEarly(name, Math.ceil(pw * k), Math.ceil(ph * k), bleed);
+        ++missing;
+        return null;
+      }
       entry = rasterise(p, name, img, Math.ceil(pw * k), Math.ceil(ph * k), bleed);
       keepToBudget();
     }
     entry.used = paintFrame;
     return entry.bm;
+  }
+
+  // Until the first frame, the pictures it needs are rasterised in tasks of their own, a few
+  // milliseconds' worth a task, instead of inside the frame: together (the backdrop alone takes
+  // several) they were one long task on a slow phone. The frames before it go without them,
+  // under the loading cover, and the same frame is drawn again once they are made.
+  const EARLY_MS = 4;
+  const early = [];  // [name, width, height, bleed], to make before the first frame
+  function makeEarly(name, w, h, bleed) {
+    if (early.some(([n, ew, eh, eb]) => n === name && ew === w && eh === h && eb === bleed)) return;
+    if (early.push([name, w, h, bleed]) === 1) host.later(makeNextEarly);
+  }
+
+  function makeNextEarly() {
+    const t0 = performance.now();
+    while (early.length && performance.now() - t0 < EARLY_MS) {
+      const [name, w, h, bleed] = early[0];
+      const p = pictureOf(name), img = images.get(name);
+      if (img && !exact(p, w, h, bleed)) {
+        const entry = rasterise(p, name, img, w, h, bleed);
+        if (bleed) edgeColours(entry.bm);
+        keepToBudget();
+      }
+      early.shift();
+    }
+    if (early.length) host.later(makeNextEarly);
+    // Drawn again at once, not at the next display frame (a hidden page has none): the drawing
+    // may ask for more (a figure's eyes, once its body is drawn).
+    else if (!host.ready()) host.redraw();
   }
 
   // The same bitmap made ahead, in idle time, when the budget has room for it; false when
@@ -325,7 +362,12 @@ self.MimletPainter = function MimletPainter(host) {
       while (ahead.length && (!made || deadline.timeRemaining() >= IDLE_MS)) {
         const [name, w, h, bleed] = ahead.shift();
         if (images.has(name)) made = prepareBitmap(name, w, h, bleed) || made;
-        else if (!broken.has(name)) decode(name).then(() => makeLater(name, w, h, bleed));
+        else if (!broken.has(name)) {
+          const fresh = !decoding.has(name);
+          decode(name).then(() => makeLater(name, w, h, bleed));
+          // The decoding runs when this period's work is over, unseen by its deadline: one a period.
+          if (fresh) break;
+        }
       }
       if (ahead.length) idle(more); else working = false;
     });
@@ -509,12 +551,15 @@ self.MimletPainter = function MimletPainter(host) {
       bitmaps.clear();
       heldPixels = 0;
       ahead.length = 0;
+      early.length = 0;
       listedAt = -LIST_EVERY;
       texts.clear();
       figureSize = null;
     },
     drawn: () => drawn,
     missing: () => missing,
+    // The first frame's pictures still to be made in tasks of their own.
+    early: () => early.length,
     reducedMotion: () => calm.matches,
     // For the test hooks: what was drawn of the decorations, and the bitmaps held.
     decorations: () => ({ ...decorations, reducedMotion: calm.matches }),
