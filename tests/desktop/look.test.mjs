@@ -106,7 +106,7 @@ test('at 390x844 the desktop window and the browser show the same frames over a 
   page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
   page.on('pageerror', (e) => errors.push(String(e)));
   await page.goto(shared.server.url);
-  // Frames until the first with every picture in it; the first frame is the start, at 0 s.
+  // Frames until the first with every picture in it.
   let frame = -1;
   const pump = (n) => page.evaluate((n) => window.mimletFrames && window.mimletFrames(n), n);
   for (let tries = 0; !(await page.evaluate(() => Boolean(window.mimlet && window.mimlet.ready))); ++tries) {
@@ -115,6 +115,9 @@ test('at 390x844 the desktop window and the browser show the same frames over a 
     await new Promise((r) => setTimeout(r, 25));
   }
   await page.waitForFunction(() => window.mimlet.engine().linked !== null, null, { polling: 50, timeout: 20000 });
+  // The frames before that one drew the start again with no time passing, and the next is a
+  // step of no time too: the clock runs from the one after, as the desktop's does from its start.
+  frame = -1;
 
   // The desktop's script, step for step: a wait lets frames pass, a tap is carried out in the
   // next frame, and a screenshot is of the frame drawn last. The browser carries a tap out at
