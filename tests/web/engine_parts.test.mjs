@@ -218,25 +218,31 @@ function otherBuild() {
   return other;
 }
 
+// A first tap while `file` is answered by `answer`: the game ends with its message, and the
+// console names what went wrong (`logged`). What waits for the file then is returned.
+async function tapEndsWithMessage(file, answer, logged) {
+  const proxy = await holdingProxy(shared.server.url, file, WITHOUT_WORKER);
+  answer(proxy);
+  const driver = await playwrightDriver(proxy.url);
+  try {
+    const boxes = await readyToTap(driver);
+    await driver.tap(boxes[0]);
+    await until(driver, () => !document.getElementById('fail').hidden);
+    assert.match(await driver.run(() => document.getElementById('fail-text').textContent), /could not load all of itself/);
+    assert.ok(driver.errors.some((e) => logged.test(e)), driver.errors.join('\n'));
+    return await held(driver);
+  } finally {
+    await driver.close();
+    await proxy.close();
+  }
+}
+
 for (const [name, answer, logged] of [
   ['cannot be had', (proxy) => proxy.refuse(), /404/],
   ['comes from another build', (proxy) => proxy.substitute(otherBuild()), /different builds/],
 ]) {
   test(`a second part that ${name}: a tap that waited for it ends with a message`, async () => {
-    const proxy = await holdingProxy(shared.server.url, '/mimlet.deferred.wasm', WITHOUT_WORKER);
-    answer(proxy);
-    const driver = await playwrightDriver(proxy.url);
-    try {
-      const boxes = await readyToTap(driver);
-      await driver.tap(boxes[0]);
-      await until(driver, () => !document.getElementById('fail').hidden);
-      assert.match(await driver.run(() => document.getElementById('fail-text').textContent), /could not load all of itself/);
-      assert.equal((await held(driver)).linked, null);
-      assert.ok(driver.errors.some((e) => logged.test(e)), driver.errors.join('\n'));
-    } finally {
-      await driver.close();
-      await proxy.close();
-    }
+    assert.equal((await tapEndsWithMessage('/mimlet.deferred.wasm', answer, logged)).linked, null);
   });
 }
 
@@ -270,20 +276,7 @@ test('the page\'s later script held: taps at once wait for it after the part is 
 });
 
 test('a later page script that cannot be had: a tap that waited for it ends with a message', async () => {
-  const proxy = await holdingProxy(shared.server.url, '/later.js', WITHOUT_WORKER);
-  proxy.refuse();
-  const driver = await playwrightDriver(proxy.url);
-  try {
-    const boxes = await readyToTap(driver);
-    await driver.tap(boxes[0]);
-    await until(driver, () => !document.getElementById('fail').hidden);
-    assert.match(await driver.run(() => document.getElementById('fail-text').textContent), /could not load all of itself/);
-    assert.equal((await held(driver)).held, 0);
-    assert.ok(driver.errors.some((e) => /later\.js/.test(e)), driver.errors.join('\n'));
-  } finally {
-    await driver.close();
-    await proxy.close();
-  }
+  assert.equal((await tapEndsWithMessage('/later.js', (proxy) => proxy.refuse(), /later\.js/)).held, 0);
 });
 
 test('a dealt level left to itself with its second part held: its frames, idle hops and all, need none of it', async () => {
