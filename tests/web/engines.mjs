@@ -87,11 +87,15 @@ async function untilListening(port, ms) {
 
 // Lets a child go with the test run, and ends it by its own id. `stop` resolves once it has gone,
 // so that the folders it writes in can be removed after it (a browser writes its caches while
-// it closes); one that outlives SIGTERM by 5 s is killed.
-function child(command, args, env) {
+// it closes); one that outlives SIGTERM by 5 s is killed. `heard(text)` is called with each
+// piece of what it writes on its error stream.
+function child(command, args, env, heard = () => {}) {
   const p = spawn(command, args, { env: { ...process.env, ...env }, stdio: ['ignore', 'ignore', 'pipe'] });
   let stderr = '';
-  p.stderr.on('data', (d) => { stderr = (stderr + d).slice(-4000); });
+  p.stderr.on('data', (d) => {
+    stderr = (stderr + d).slice(-4000);
+    heard(String(d));
+  });
   const gone = new Promise((done) => p.once('exit', done));
   const stop = () => {
     if (p.exitCode !== null || p.signalCode !== null) return Promise.resolve();
@@ -108,14 +112,16 @@ function child(command, args, env) {
 async function openChromium({ width, height }) {
   const browser = await launchChromium();
   const context = await browser.newContext({ viewport: { width, height }, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
-  return touchPage(await context.newPage(), () => browser.close());
+  return touchPage(await context.newPage(), () => browser.close(), 'crash');
 }
 
 // Playwright's and puppeteer's pages answer the same calls: one interface for both.
-function touchPage(page, close) {
+function touchPage(page, close, crashEvent) {
   const seen = [];
+  let crashes = 0;
   page.on('console', (m) => { if (m.type() === 'error') seen.push(m.text()); });
   page.on('pageerror', (e) => seen.push(String(e)));
+  page.on(crashEvent, () => { ++crashes; });
   return {
     touch: true,
     goto: (url) => page.goto(url).then(() => {}),
@@ -125,6 +131,8 @@ function touchPage(page, close) {
     key: (k) => page.keyboard.press(k),
     screenshot: (file) => page.screenshot({ path: file }),
     driverErrors: () => seen.splice(0),
+    crashes: () => crashes,
+    revive: () => page.reload().then(() => {}),
     close,
   };
 }
@@ -139,64 +147,128 @@ async function openGecko({ width, height }) {
   });
   const page = (await browser.pages())[0] || await browser.newPage();
   await page.setViewport({ width, height, deviceScaleFactor: 1 });
-  return touchPage(page, async () => { await browser.close(); fs.rmSync(profile, { recursive: true, force: true }); });
+  return touchPage(page, async () => { await browser.close(); fs.rmSync(profile, { recursive: true, force: true }); }, 'error');
 }
 
 // The key names of playwright and puppeteer, in WebDriver's terms.
 const WEBDRIVER_KEYS = { Escape: Key.ESCAPE, Enter: Key.ENTER, Tab: Key.TAB, Backspace: Key.BACK_SPACE,
   ArrowLeft: Key.ARROW_LEFT, ArrowRight: Key.ARROW_RIGHT, ArrowUp: Key.ARROW_UP, ArrowDown: Key.ARROW_DOWN };
 
-async function openWebKit({ width, height }) {
+// A session bus of the browser's own, as every desktop has: without one, WebKitGTK's web
+// process asks for one once a page (its error stream says "Unable to get session D-Bus
+// address"), and goes on without. It starts no services, so that the accessibility bus stays away as before: the
+// tests read the page's mirror from the page. Null where Debian's dbus-daemon is missing.
+async function startSessionBus(dir) {
+  const bin = which('dbus-daemon');
+  if (!bin) return null;
+  const socket = path.join(dir, 'bus'), config = path.join(dir, 'bus.conf');
+  fs.writeFileSync(config, `<busconfig><type>session</type><listen>unix:path=${socket}</listen>`
+    + '<policy context="default"><allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/><allow own="*"/></policy></busconfig>\n');
+  const bus = child(bin, [`--config-file=${config}`, '--nofork', '--nopidfile']);
+  const end = Date.now() + 5000;
+  while (!fs.existsSync(socket)) {
+    if (bus.process.exitCode !== null || Date.now() > end) {
+      await bus.stop();
+      return null;
+    }
+    await new Promise((r) => setTimeout(r, 20));
+  }
+  return { address: `unix:path=${socket}`, stop: bus.stop };
+}
+
+// What MiniBrowser says when the process that runs the page dies under it.
+const WEB_PROCESS_CRASHED = /WebProcess CRASHED/g;
+
+// The browser and its driver on a profile of the test's own (DATA), its window sized to show a
+// page of WIDTH x HEIGHT; `heard` is told what the browser writes on its error stream.
+async function startWebKit(data, busEnv, { width, height }, heard) {
   const inspector = await freePort();
   const port = await freePort();
-  const data = fs.mkdtempSync(path.join(os.tmpdir(), 'mimlet-webkit-'));
   // Its own inspector port, so that the driver talks to this browser and no other.
+  // Its pages are handed to the window in shared memory, not as DMA-BUF buffers: in a virtual
+  // display those are drawn by a graphics processor emulated in software, which stopped every
+  // page of the game for 120-170 ms a third of a second after its first frame (a page's timers
+  // late, with no task of the page's running), and no phone's browser works that way.
   const browserProcess = child(miniBrowser(), ['--automation'], { WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${inspector}`,
-    XDG_DATA_HOME: path.join(data, 'data'), XDG_CACHE_HOME: path.join(data, 'cache') });
-  const driverProcess = child(which('WebKitWebDriver'), [`--port=${port}`, `--target=127.0.0.1:${inspector}`]);
-  const stop = async () => {
-    await Promise.all([driverProcess.stop(), browserProcess.stop()]);
-    // Its web and GPU processes may write their shader cache a moment after it has gone.
-    fs.rmSync(data, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
-  };
-  let driver;
+    XDG_DATA_HOME: path.join(data, 'data'), XDG_CACHE_HOME: path.join(data, 'cache'), WEBKIT_DISABLE_DMABUF_RENDERER: '1',
+    ...busEnv }, heard);
+  const driverProcess = child(which('WebKitWebDriver'), [`--port=${port}`, `--target=127.0.0.1:${inspector}`], busEnv);
+  const stop = () => Promise.all([driverProcess.stop(), browserProcess.stop()]);
   try {
     await untilListening(inspector, 15000);
     await untilListening(port, 15000);
-    driver = await new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities({ browserName: 'MiniBrowser' }).build();
+    const driver = await new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities({ browserName: 'MiniBrowser' }).build();
     await driver.manage().setTimeouts({ script: 30000, pageLoad: 30000 });
     // The window's size is its outside: grown by what the browser's own bars take.
     await driver.manage().window().setRect({ width, height });
     const [w, h] = await driver.executeScript('return [innerWidth, innerHeight]');
     await driver.manage().window().setRect({ width: width + (width - w), height: height + (height - h) });
+    return { driver, stop };
   } catch (e) {
     await stop();
     throw new Error(`WebKit did not start: ${e.message}\n${browserProcess.stderr()}${driverProcess.stderr()}`);
   }
+}
+
+async function openWebKit(viewport) {
+  const data = fs.mkdtempSync(path.join(os.tmpdir(), 'mimlet-webkit-'));
+  const bus = await startSessionBus(data);
+  const busEnv = bus ? { DBUS_SESSION_BUS_ADDRESS: bus.address } : {};
+  let crashes = 0;
+  const heard = (text) => { crashes += (text.match(WEB_PROCESS_CRASHED) || []).length; };
+  const remove = async () => {
+    if (bus) await bus.stop();
+    // Its web and GPU processes may write their shader cache a moment after it has gone.
+    fs.rmSync(data, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+  };
+  let browser;
+  try { browser = await startWebKit(data, busEnv, viewport, heard); } catch (e) {
+    await remove();
+    throw e;
+  }
+  let address = null;  // the page's address, for a browser started again
   const run = async (fn, arg) => {
-    const out = await driver.executeAsyncScript(
+    const out = await browser.driver.executeAsyncScript(
       'const done = arguments[arguments.length - 1];'
       + 'Promise.resolve().then(() => (' + fn + ')(arguments[0]))'
       + '.then((v) => done({ v: v === undefined ? null : v }), (e) => done({ e: String(e && e.stack || e) }));', arg ?? null);
     if (out && 'e' in out) throw new Error(out.e);
     return out ? out.v : undefined;
   };
+  const quit = async () => {
+    try { await browser.driver.quit(); } catch { /* a session that died with its page */ }
+    await browser.stop();
+  };
   return {
     touch: false,
-    goto: (url) => driver.get(url),
-    reload: () => driver.navigate().refresh(),
+    goto: async (url) => {
+      address = url;
+      await browser.driver.get(url);
+    },
+    reload: () => browser.driver.navigate().refresh(),
     evaluate: run,
-    tap: (x, y) => driver.actions().move({ x: Math.round(x), y: Math.round(y), origin: 'viewport' }).press().release().perform(),
-    key: (k) => driver.actions().sendKeys(WEBDRIVER_KEYS[k] || k).perform(),
-    screenshot: async (file) => fs.writeFileSync(file, Buffer.from(await driver.takeScreenshot(), 'base64')),
+    tap: (x, y) => browser.driver.actions().move({ x: Math.round(x), y: Math.round(y), origin: 'viewport' }).press().release().perform(),
+    key: (k) => browser.driver.actions().sendKeys(WEBDRIVER_KEYS[k] || k).perform(),
+    screenshot: async (file) => fs.writeFileSync(file, Buffer.from(await browser.driver.takeScreenshot(), 'base64')),
     driverErrors: () => [],
-    close: async () => { try { await driver.quit(); } finally { await stop(); } },
+    crashes: () => crashes,
+    // The driver's session goes with a page whose process died: the browser starts again and
+    // loads the page's address. What the page stored does not come back (an automated
+    // browser's site data lives as long as its session).
+    revive: async () => {
+      await quit();
+      browser = await startWebKit(data, busEnv, viewport, heard);
+      if (address) await browser.driver.get(address);
+    },
+    close: async () => {
+      try { await quit(); } finally { await remove(); }
+    },
   };
 }
 
 const OPEN = { chromium: openChromium, webkit: openWebKit, gecko: openGecko };
 
-// A page in ENGINE: { engine, touch, goto, reload, evaluate, tap, key, screenshot, errors, close }.
+// A page in ENGINE: { engine, touch, goto, reload, evaluate, tap, key, screenshot, crashes, revive, errors, close }.
 // Page errors are read before every navigation, so that `errors()` holds every page's.
 export async function openEngine(engine, viewport = { width: 450, height: 800 }) {
   const page = await OPEN[engine](viewport);
@@ -214,6 +286,10 @@ export async function openEngine(engine, viewport = { width: 450, height: 800 })
     tap: page.tap,
     key: page.key,
     screenshot: page.screenshot,
+    // How many times the process that runs the page has died under it so far, and the page
+    // loaded again after it did.
+    crashes: page.crashes,
+    revive: page.revive,
     // The errors of every page so far; the same error seen both in the page and by the driver
     // is one error.
     async errors() { await collect(); return [...new Set(errors)]; },
@@ -249,6 +325,28 @@ export async function startSoundServer() {
       fs.rmSync(dir, { recursive: true, force: true });
     },
   };
+}
+
+// Runs ATTEMPT(watch), a test's steps, which hands the page it drives to watch(page). Where the
+// process that runs that page died during them, the test says so and runs them once more, after
+// RECOVER() (which brings the page back to where the steps start): WebKitGTK's web process, painting with a graphics processor emulated in software in
+// a virtual display, dies now and then (about one run of its engine's checks in thirty here) at
+// no page's request. A second death fails.
+export async function againIfCrashed(t, attempt, recover = async () => {}) {
+  let page = null, before = 0;
+  const watch = (p) => {
+    page = p;
+    before = p.crashes();
+    return p;
+  };
+  try {
+    return await attempt(watch);
+  } catch (e) {
+    if (!page || page.crashes() === before) throw e;
+    t.diagnostic(`${page.engine}: the process that runs the page died (${String(e.message).split('\n')[0]}); once more, on a page loaded again`);
+    await recover();
+    return attempt(watch);
+  }
 }
 
 // ------------------------------------------------------------------ a player's hand, in any engine

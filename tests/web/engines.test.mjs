@@ -3,7 +3,7 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { ENGINES, PAGE_ERRORS, frames, missing, move, openEngine, press, ready, startSoundServer, state, tapBox, until } from './engines.mjs';
+import { ENGINES, PAGE_ERRORS, againIfCrashed, frames, missing, move, openEngine, press, ready, startSoundServer, state, tapBox, until } from './engines.mjs';
 import { startProxy } from './proxy.mjs';
 import { shotsDir, startServer } from './support.mjs';
 
@@ -103,10 +103,17 @@ for (const engine of engines) {
       await page?.close();
       await proxy?.close();
     });
-    const check = (name, fn) => test(name, async () => {
+    // The checks passed so far, in order: a page that had to be loaded again in a new browser
+    // is brought back to where the next check starts by running them again.
+    const passed = [];
+    const check = (name, fn) => test(name, async (t) => {
       const t0 = Date.now();
       try {
-        await fn();
+        await againIfCrashed(t, (watch) => fn(watch(page)), async () => {
+          await page.revive();
+          for (const before of passed) await before();
+        });
+        passed.push(fn);
         results.push({ engine, check: name, ok: true, ms: Date.now() - t0 });
       } catch (e) {
         results.push({ engine, check: name, ok: false, ms: Date.now() - t0 });

@@ -2,7 +2,7 @@
 // once wait without freezing the page, and are carried out in order when the part is linked.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { ENGINES, PAGE_ERRORS, missing, openEngine, until } from './engines.mjs';
+import { ENGINES, PAGE_ERRORS, againIfCrashed, missing, openEngine, until } from './engines.mjs';
 import { startProxy } from './proxy.mjs';
 import { startServer } from './support.mjs';
 import { boxPagePoints, partWaiting, startGapTimer } from './waiting_part.mjs';
@@ -31,12 +31,12 @@ for (const engine of engines) {
       ['every request for the second part takes 4 s', (proxy) => proxy.on(SECOND, { delay: 4000 })],
       ['the page\'s own request for the second part is held', (proxy) => proxy.on(SECOND, { hold: true, times: 1 })],
     ]) {
-      test(`${name}: taps at once wait while the page goes on, then win the tutorial in order`, why ? { skip: why } : {}, async (t) => {
+      test(`${name}: taps at once wait while the page goes on, then win the tutorial in order`, why ? { skip: why } : {}, (t) => againIfCrashed(t, async (watch) => {
         const proxy = await startProxy(server.url, { inject: PAGE_ERRORS });
         // Without the offline worker, whose copies would be requests for the part too.
         proxy.on('/sw.js', { status: 200, body: '// no offline copy in this test\n', headers: { 'content-type': 'text/javascript' } });
         const rule = slow(proxy);
-        const page = await openEngine(engine);
+        const page = watch(await openEngine(engine));
         try {
           await page.goto(proxy.url);
           const boxes = await readyToTap(page);
@@ -56,17 +56,15 @@ for (const engine of engines) {
           assert.deepEqual({ held: done.held, early: done.early }, { held: 0, early: [] });
           await until(page, 'the tutorial won', () => window.mimlet.state().level === 1, null, 8000);
           // The freeze this guards against lasts as long as the network does: 4 s here, or the
-          // whole hold. On a quiet machine the gap printed above stays near 100 ms or under in
-          // every engine: Chromium and Gecko 25-50 ms, WebKitGTK 85-105 ms, whose compositor
-          // paints with the GPU emulated in software in a virtual display, just after the first
-          // frame; a loaded machine makes the timer late with no long task of the page's.
-          assert.ok(done.gap < 250, `the page stopped for ${done.gap.toFixed(1)} ms`);
+          // whole hold. On a quiet machine the gap printed above stays between 25 and 50 ms in
+          // every engine.
+          assert.ok(done.gap < 100, `the page stopped for ${done.gap.toFixed(1)} ms`);
           assert.deepEqual(await page.errors(), []);
         } finally {
           await page.close();
           await proxy.close();
         }
-      });
+      }));
     }
   });
 }
