@@ -3,12 +3,13 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { holdingProxy } from './holding_proxy.mjs';
+import { startProxy } from './proxy.mjs';
 import { boxPagePoints, partWaiting, startGapTimer } from './waiting_part.mjs';
 import { cliSave, openGame, phone, seedSave, sharedBrowser, siteDir, state, tapBox, waitState, winTutorial, workerInCharge } from './support.mjs';
 
 const shared = sharedBrowser();
-const SECOND = '**/mimlet.deferred.wasm';
+const PART = '/mimlet.deferred.wasm';
+const SECOND = '**' + PART;  // for the browser's own routes
 const engine = (page) => page.evaluate(() => window.mimlet.engine());
 // The browser logs a fetch that a test refuses as an error: that one is expected.
 const refused = (errors) => errors.filter((e) => !/^Failed to load resource/.test(e));
@@ -129,11 +130,16 @@ test('presses at random moments from the first frame on, the second part loaded 
 });
 
 // ------------------------------------------------------------------ presses while the second part comes
-const WITHOUT_WORKER = { fixed: { '/sw.js': ['text/javascript', '// no offline copy in this test\n'] } };
+// A proxy in front of the test server, with the page served without its offline worker, whose
+// copies would be requests for the held files too.
+async function withoutWorker() {
+  const proxy = await startProxy(shared.server.url);
+  proxy.on('/sw.js', { status: 200, body: '// no offline copy in this test\n', headers: { 'content-type': 'text/javascript' } });
+  return proxy;
+}
 // The browser-specific calls are the three below (a page, a script run in it, a tap), so that the
-// same scenarios can drive another engine. The part's requests go through a proxy of our own,
-// which slows or holds them whatever the browser; the page is served without its offline worker,
-// whose copies would be requests for the part too.
+// same scenarios can drive another engine. The part's requests go through a proxy of our own
+// (tests/web/proxy.mjs), which slows or holds them whatever the browser.
 async function playwrightDriver(url, { level = null } = {}) {
   const context = await shared.browser.newContext(phone);
   if (level !== null) await seedSave(context, cliSave(level));
@@ -170,12 +176,12 @@ async function readyToTap(driver) {
 const held = (driver) => driver.run(partWaiting);
 
 for (const [name, slowly] of [
-  ['every request for the second part takes 4 s', (proxy) => proxy.delay(4000)],
-  ['the page\'s own request for the second part is held', (proxy) => proxy.holdNext()],
+  ['every request for the second part takes 4 s', (proxy) => proxy.on(PART, { delay: 4000 })],
+  ['the page\'s own request for the second part is held', (proxy) => proxy.on(PART, { hold: true, times: 1 })],
 ]) {
   test(`${name}: taps at once are held while the page goes on, then carried out in order`, async (t) => {
-    const proxy = await holdingProxy(shared.server.url, '/mimlet.deferred.wasm', WITHOUT_WORKER);
-    slowly(proxy);
+    const proxy = await withoutWorker();
+    const rule = slowly(proxy);
     const driver = await playwrightDriver(proxy.url);
     try {
       const boxes = await readyToTap(driver);
@@ -190,7 +196,7 @@ for (const [name, slowly] of [
       assert.ok(still.sign, 'no sign that the rest is coming');
       const framesGoOn = await driver.run(() => window.mimlet.frameLog().filter((f) => f.at > performance.now() - 500).length);
       assert.ok(framesGoOn > 10, `the page drew ${framesGoOn} frames in half a second while the taps waited`);
-      proxy.release();
+      rule.release();
       await until(driver, () => window.mimlet.engine().linked !== null);
       const done = await held(driver);
       t.diagnostic(`longest gap of a 20 ms timer: ${done.gap.toFixed(1)} ms; linked ${done.linked}`);
@@ -221,8 +227,8 @@ function otherBuild() {
 // A first tap while `file` is answered by `answer`: the game ends with its message, and the
 // console names what went wrong (`logged`). What waits for the file then is returned.
 async function tapEndsWithMessage(file, answer, logged) {
-  const proxy = await holdingProxy(shared.server.url, file, WITHOUT_WORKER);
-  answer(proxy);
+  const proxy = await withoutWorker();
+  answer(proxy, file);
   const driver = await playwrightDriver(proxy.url);
   try {
     const boxes = await readyToTap(driver);
@@ -238,11 +244,12 @@ async function tapEndsWithMessage(file, answer, logged) {
 }
 
 for (const [name, answer, logged] of [
-  ['cannot be had', (proxy) => proxy.refuse(), /404/],
-  ['comes from another build', (proxy) => proxy.substitute(otherBuild()), /different builds/],
+  ['cannot be had', (proxy, file) => proxy.on(file, { status: 404 }), /404/],
+  ['comes from another build', (proxy, file) => proxy.on(file, { status: 200, body: otherBuild(), headers: { 'content-type': 'application/wasm' } }),
+    /different builds/],
 ]) {
   test(`a second part that ${name}: a tap that waited for it ends with a message`, async () => {
-    assert.equal((await tapEndsWithMessage('/mimlet.deferred.wasm', answer, logged)).linked, null);
+    assert.equal((await tapEndsWithMessage(PART, answer, logged)).linked, null);
   });
 }
 
@@ -250,8 +257,8 @@ for (const [name, answer, logged] of [
 // later.js (the pictures no first frame shows, the sounds' recipe) comes beside the engine's
 // second part, and a press waits for both.
 test('the page\'s later script held: taps at once wait for it after the part is linked, then win the tutorial in order, with sound', async () => {
-  const proxy = await holdingProxy(shared.server.url, '/later.js', WITHOUT_WORKER);
-  proxy.holdNext();
+  const proxy = await withoutWorker();
+  const rule = proxy.on('/later.js', { hold: true, times: 1 });
   const driver = await playwrightDriver(proxy.url);
   try {
     const boxes = await readyToTap(driver);
@@ -263,7 +270,7 @@ test('the page\'s later script held: taps at once wait for it after the part is 
     assert.equal(waiting.held, 2, 'a tap went through before the later script came');
     assert.ok(waiting.sign, 'no sign that the rest is coming');
     assert.equal(await driver.run(() => window.mimlet.audio().clips), 0, 'clips made without their recipe');
-    proxy.release();
+    rule.release();
     await until(driver, () => window.mimlet.state().level === 1, { timeout: 8000 });
     const done = await held(driver);
     assert.deepEqual({ held: done.held, early: done.early, sign: done.sign }, { held: 0, early: [], sign: false });
@@ -276,12 +283,12 @@ test('the page\'s later script held: taps at once wait for it after the part is 
 });
 
 test('a later page script that cannot be had: a tap that waited for it ends with a message', async () => {
-  assert.equal((await tapEndsWithMessage('/later.js', (proxy) => proxy.refuse(), /later\.js/)).held, 0);
+  assert.equal((await tapEndsWithMessage('/later.js', (proxy, file) => proxy.on(file, { status: 404 }), /later\.js/)).held, 0);
 });
 
 test('a dealt level left to itself with its second part held: its frames, idle hops and all, need none of it', async () => {
-  const proxy = await holdingProxy(shared.server.url, '/mimlet.deferred.wasm', WITHOUT_WORKER);
-  proxy.holdNext();
+  const proxy = await withoutWorker();
+  const rule = proxy.on(PART, { hold: true, times: 1 });
   // Forty pieces or so, each with its chance of a hop every 5 s.
   const driver = await playwrightDriver(proxy.url, { level: 40 });
   try {
@@ -291,7 +298,7 @@ test('a dealt level left to itself with its second part held: its frames, idle h
     assert.deepEqual({ linked, early }, { linked: null, early: [] }, 'a frame reached the second part: run tests/web/split_profile.mjs');
     const hops = await driver.run(() => window.mimlet.decorations().idleMoves);
     assert.ok(hops > 0, 'no idle hop in 6.5 s: this test no longer shows the frames by themselves');
-    proxy.release();
+    rule.release();
     await until(driver, () => window.mimlet.engine().linked !== null);
     assert.deepEqual(driver.errors, []);
   } finally {
