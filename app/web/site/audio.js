@@ -121,8 +121,11 @@ self.MimletAudio = function MimletAudio(host) {
     const c = audio.ctx;
     const sounding = !!(buffer && c && volume > 0 && (c.state === 'running' || (audio.asked && c.state !== 'closed')));
     const entry = { clip: name, volume, sounding, at: performance.now(), context: c ? c.state : 'none' };
-    played.push(entry);
-    if (played.length > 200) played.shift();
+    // Kept for the test hooks only: the release site's build drops this (self.MimletHooks is false there).
+    if (self.MimletHooks) {
+      played.push(entry);
+      if (played.length > 200) played.shift();
+    }
     if (!sounding) return;
     const source = c.createBufferSource();
     source.buffer = buffer;
@@ -142,15 +145,18 @@ self.MimletAudio = function MimletAudio(host) {
     warm: warmAudio,
     unlock: unlockAudio,
     play: playClip,
-    // For the test hooks: the clips asked for, and the sound's clock: when the first gesture
-    // came and when the context first ran (performance.now() times), the latency the context
-    // reports, and when the clips were rendered (first start, last end) with the time that took.
-    played() { return played.map((p) => ({ ...p })); },
-    clock() {
-      const c = audio.ctx;
-      return { state: c ? c.state : 'none', firstGesture: audio.firstGesture, runningAt: audio.runningAt,
-        baseLatency: c && c.baseLatency, outputLatency: c && c.outputLatency, clips: audio.buffers.size,
-        render: { ...audio.render } };
-    },
+    // For the test hooks, and not in the release site: the clips asked for, and the sound's
+    // clock: when the first gesture came and when the context first ran (performance.now()
+    // times), the latency the context reports, and when the clips were rendered (first start,
+    // last end) with the time that took.
+    ...(self.MimletHooks ? {
+      played() { return played.map((p) => ({ ...p })); },
+      clock() {
+        const c = audio.ctx;
+        return { state: c ? c.state : 'none', firstGesture: audio.firstGesture, runningAt: audio.runningAt,
+          baseLatency: c && c.baseLatency, outputLatency: c && c.outputLatency, clips: audio.buffers.size,
+          render: { ...audio.render } };
+      },
+    } : {}),
   };
 };
