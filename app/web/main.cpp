@@ -48,8 +48,10 @@ struct WebGame {
     web::WebDevice device;
     std::unique_ptr<platform::Engine> engine;
     std::unique_ptr<web::CanvasRenderer> renderer;
-    std::string lastReport;
     std::string lastView;
+#if MIMLET_PROBES
+    std::string lastReport;  // the state report the test hooks read
+#endif
 };
 
 WebGame* g_game = nullptr;
