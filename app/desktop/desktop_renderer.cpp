@@ -153,10 +153,10 @@ double DesktopRenderer::PixelScale() {
     return std::min(static_cast<double>(std::max(outW_, 1)) / kStageW, static_cast<double>(std::max(outH_, 1)) / kStageH);
 }
 
-double DesktopRenderer::Width(const std::string& text, int px) {
+double DesktopRenderer::Width(std::string_view text, int px) {
     TTF_Font* font = Font(px);
     int width = 0;
-    if (font != nullptr) TTF_SizeUTF8(font, text.c_str(), &width, nullptr);
+    if (font != nullptr) TTF_SizeUTF8(font, std::string(text).c_str(), &width, nullptr);
     return width;
 }
 

@@ -38,7 +38,7 @@ public:
     void Draw(const platform::DrawList& list) override;
 
     double PixelScale() override;
-    double Width(const std::string& text, int px) override;
+    double Width(std::string_view text, int px) override;
     platform::FontExtent Extent(int px) override;
 
     // Asked once a frame, after the engine's pictures are drawn: the rectangle (screen pixels,

@@ -129,10 +129,6 @@ void Engine::BuildDrawList() {
     LayOutTexts();
 }
 
-void Engine::LayOutTexts() {
-    RunGuarded([&] { texts_.LayOut(drawList_.commands, ScreenPlacement(*this)); });
-}
-
 void Engine::Vibrate() {
     trace_.Record(TraceKind::Vibration, "vibrate", time_.time);
     RunGuarded([&] { device().Vibrate(); });
@@ -154,5 +150,7 @@ void Engine::Quit() {
     quit_ = true;
     scene_->DestroyAll();
 }
+
+void Engine::LayOutTexts() { texts_.LayOut(drawList_.commands, ScreenPlacement(*this)); }
 
 }  // namespace platform

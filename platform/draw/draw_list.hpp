@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -66,8 +65,9 @@ struct DrawCommand {
     // When not empty, the command is drawn as these pictures, in order, and not as `sprite`.
     std::vector<DrawLayer> layers;
     Motion motion = Motion::None;
-    // A text's lines, laid out at the device's pixels; none where no front end measures texts.
-    std::shared_ptr<const LaidText> laid;
+    // A text's lines, laid out at the device's pixels (the engine's, until it lays out the next
+    // list); none where no front end measures texts.
+    const LaidText* laid = nullptr;
 };
 
 struct DrawList {

@@ -11,9 +11,6 @@ namespace {
 constexpr double kLineHeight = 1.15;  // of the font's size
 // White letters with a dark outline read on the sky and on the cards alike.
 constexpr std::uint32_t kFill = 0xFFFFFF, kOutline = 0x3B2A6B;
-// Enough for every text of a scene at one scale; beyond it the texts that change (the moves'
-// count) would pile up.
-constexpr std::size_t kKept = 256;
 }  // namespace
 
 LaidText LayOutText(std::string_view text, int px, double maxWidth, TextMeasure& measure) {
@@ -22,25 +19,24 @@ LaidText LayOutText(std::string_view text, int px, double maxWidth, TextMeasure&
     out.outline = static_cast<float>(std::max(2.0, px * 0.2));
     out.fill = kFill;
     out.stroke = kOutline;
-    std::vector<std::string> lines;
-    std::string line;
-    for (std::size_t at = 0; at < text.size();) {
+    // The lines one after another, broken by newlines; the last one is being filled. A word
+    // goes on it when the line still fits with it, and otherwise starts the next.
+    std::string wrapped;
+    std::size_t line = 0, count = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
         const std::size_t end = std::min(text.find(' ', at), text.size());
-        if (end > at) {
-            const std::string_view word = text.substr(at, end - at);
-            std::string next = line;
-            if (!next.empty()) next += ' ';
-            next += word;
-            if (!line.empty() && measure.Width(next, px) > maxWidth) {
-                lines.push_back(std::move(line));
-                line = word;
-            } else {
-                line = std::move(next);
-            }
+        if (end == at) continue;
+        const std::size_t gap = wrapped.size();
+        if (gap > line) wrapped += ' ';
+        wrapped += text.substr(at, end - at);
+        if (gap > line && measure.Width(std::string_view(wrapped).substr(line), px) > maxWidth) {
+            wrapped[gap] = '\n';
+            line = gap + 1;
+            ++count;
         }
-        at = end + 1;
+        at = end;
     }
-    if (!line.empty()) lines.push_back(std::move(line));
+    if (!wrapped.empty()) ++count;
     // A line's middle is that of the em box: the font's ascent and descent scaled to add up to
     // the em, with the baseline below the middle by half their difference. Engines disagree on
     // a "middle" baseline of their own, so it is placed from the font's measures.
@@ -49,45 +45,50 @@ LaidText LayOutText(std::string_view text, int px, double maxWidth, TextMeasure&
     const double below = extent > 0 ? px * ((e.ascent - e.descent) / (2 * extent)) : 0;
     out.middles = !(extent > 0);
     const double height = px * kLineHeight;
-    double y = -(static_cast<double>(lines.size()) - 1) * height / 2 + below;
-    out.lines.resize(lines.size());
-    for (std::size_t i = 0; i < lines.size(); ++i, y += height) {
-        out.lines[i].text = std::move(lines[i]);
-        out.lines[i].y = static_cast<float>(y);
+    double y = -(static_cast<double>(count) - 1) * height / 2 + below;
+    // Sized once and filled in place: the engine's wasm carries no growing of the list.
+    out.lines = std::vector<TextLine>(count);
+    std::size_t at = 0;
+    for (TextLine& l : out.lines) {
+        const std::size_t end = std::min(wrapped.find('\n', at), wrapped.size());
+        l.text = std::string_view(wrapped).substr(at, end - at);
+        l.y = static_cast<float>(y);
+        at = end + 1;
+        y += height;
     }
     return out;
 }
 
 void TextLayouts::SetMeasure(TextMeasure* measure) {
     measure_ = measure;
-    laid_.clear();
+    count_ = 0;
 }
 
 void TextLayouts::LayOut(std::vector<DrawCommand>& commands, const ScreenPlacement& placement) {
     if (measure_ == nullptr) return;
     const double scale = measure_->PixelScale();
-    if (scale != scale_) {
-        laid_.clear();
-        scale_ = scale;
-    }
-    std::string key;
+    // Let go only here, so that no command of this list is left with lines let go.
+    if (scale != scale_ || count_ > kKept / 2) count_ = 0;
+    scale_ = scale;
     for (DrawCommand& c : commands) {
+        c.laid = nullptr;
         if (c.text.empty() || !c.sprite.empty() || !c.layers.empty() || c.alpha <= 0) continue;
         const auto rect = placement.Place(c);
         if (!rect) continue;
         const int px = std::max(1, static_cast<int>(std::lround(rect->h * scale)));
         const double maxWidth = rect->w * scale;
-        key = c.text;
-        key += '|';
-        key += std::to_string(px);
-        key += '|';
-        key += std::to_string(std::lround(maxWidth));
-        auto it = laid_.find(key);
-        if (it == laid_.end()) {
-            if (laid_.size() >= kKept) laid_.clear();
-            it = laid_.emplace(key, std::make_shared<const LaidText>(LayOutText(c.text, px, maxWidth, *measure_))).first;
+        const long width = std::lround(maxWidth);
+        std::size_t i = 0;
+        while (i < count_ && (laid_[i].px != px || laid_[i].width != width || laid_[i].text != c.text)) ++i;
+        if (i == count_) {
+            if (count_ == kKept) continue;  // a list of more texts than are kept
+            ++count_;
+            laid_[i].text = c.text;
+            laid_[i].px = px;
+            laid_[i].width = width;
+            laid_[i].laid = LayOutText(c.text, px, maxWidth, *measure_);
         }
-        c.laid = it->second;
+        c.laid = &laid_[i].laid;
     }
 }
 

@@ -2,8 +2,7 @@
 // placed at the device's own pixels, so that every painter only draws the lines it is given.
 #pragma once
 
-#include <map>
-#include <memory>
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,7 +26,7 @@ public:
     // Device pixels per screen pixel, as the screen is drawn now.
     virtual double PixelScale() = 0;
     // How wide `text` sets in one line, in device pixels, at a size of `px` device pixels.
-    virtual double Width(const std::string& text, int px) = 0;
+    virtual double Width(std::string_view text, int px) = 0;
     virtual FontExtent Extent(int px) = 0;
 };
 
@@ -37,17 +36,30 @@ public:
 LaidText LayOutText(std::string_view text, int px, double maxWidth, TextMeasure& measure);
 
 // The draw list's texts laid out, each once per text, size and width: a text keeps its lines
-// from frame to frame, until the scale it is drawn at changes.
+// from frame to frame, until the scale it is drawn at changes. A command's lines are the
+// layouts' own, valid until the next list is laid out.
 class TextLayouts {
 public:
     void SetMeasure(TextMeasure* measure);
-    // Gives every text command that shows its lines; with no measure, none gets any.
+    // Gives every text command that shows its lines, and every other none; with no measure,
+    // none gets any.
     void LayOut(std::vector<DrawCommand>& commands, const ScreenPlacement& placement);
 
 private:
+    struct Laid {
+        std::string text;
+        int px = 0;
+        long width = 0;
+        LaidText laid;
+    };
+    // Twice as many as any list holds, and more: once half are taken, the texts that changed
+    // (the moves' count) are let go, at the start of a list.
+    static constexpr std::size_t kKept = 64;
+
     TextMeasure* measure_ = nullptr;
     double scale_ = 0;
-    std::map<std::string, std::shared_ptr<const LaidText>, std::less<>> laid_;
+    std::array<Laid, kKept> laid_;
+    std::size_t count_ = 0;
 };
 
 }  // namespace platform

@@ -21,7 +21,7 @@ public:
     int widthsAsked = 0;
 
     double PixelScale() override { return scale; }
-    double Width(const std::string& text, int px) override {
+    double Width(std::string_view text, int px) override {
         ++widthsAsked;
         return static_cast<double>(text.size()) * px / 2;
     }
@@ -145,6 +145,23 @@ TEST_F(LaidTextTest, IsMeasuredOnceWhileNothingChanges) {
     measure.scale = 2;
     engine.Tick(0.016);
     EXPECT_GT(measure.widthsAsked, again);
+}
+
+// The moves' count is a new text at every move: the layouts kept are let go now and then, and
+// every frame's texts still have their own lines.
+TEST_F(LaidTextTest, TextsThatKeepChangingStayLaidOut) {
+    Text& other = engine.scene().CreateObject("Moves").AddComponent<Text>();
+    other.rect = {{540, 1700}, {500, 70}};
+    other.fontSize = 44;
+    for (int move = 0; move < 300; ++move) {
+        other.text = "Moves: " + std::to_string(move);
+        engine.Tick(0.016);
+        for (const DrawCommand& c : engine.drawList().commands) {
+            ASSERT_NE(c.laid, nullptr) << c.text;
+            ASSERT_EQ(c.laid->lines.size(), 1u) << c.text;
+            EXPECT_EQ(c.laid->lines.front().text, c.text);
+        }
+    }
 }
 
 TEST_F(LaidTextTest, WithoutAMeasureTextsComeUnlaid) {
