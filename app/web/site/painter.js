@@ -1,4 +1,4 @@
-// The painter: the engine's draw list on the canvas, from the SVGs rasterised at the size each is drawn, with the figures' poses, the sparks, the texts and the keyboard's ring.
+// The painter: the engine's draw list on the canvas, from the SVGs rasterised at the size each is drawn, with the figures' and sparks' layers, the texts' lines, their measures for the engine and the keyboard's ring.
 // app.js makes this and hands its draw list (`drawList`) to the engine as the host's drawing
 // side. `host` gives: ctx (the canvas's 2D context), stage (stage.js), art (picture name -> SVG
 // text), idle(f, wait) (work for idle time), later(f) (f in a task of its own, soon), ready()
