@@ -19,8 +19,9 @@ LaidText LayOutText(std::string_view text, int px, double maxWidth, TextMeasure&
     out.outline = static_cast<float>(std::max(2.0, px * 0.2));
     out.fill = kFill;
     out.stroke = kOutline;
-    // The lines one after another, broken by newlines; the last one is being filled. A word
-    // goes on it when the line still fits with it, and otherwise starts the next.
+    // The lines one after another, each broken from the next by a NUL, which no text holds
+    // (a newline of its own stays in its line, as a space); the last one is being filled. A
+    // word goes on it when the line still fits with it, and otherwise starts the next.
     std::string wrapped;
     std::size_t line = 0, count = 0;
     for (std::size_t at = 0; at < text.size(); ++at) {
@@ -30,7 +31,7 @@ LaidText LayOutText(std::string_view text, int px, double maxWidth, TextMeasure&
         if (gap > line) wrapped += ' ';
         wrapped += text.substr(at, end - at);
         if (gap > line && measure.Width(std::string_view(wrapped).substr(line), px) > maxWidth) {
-            wrapped[gap] = '\n';
+            wrapped[gap] = '\0';
             line = gap + 1;
             ++count;
         }
@@ -50,7 +51,7 @@ LaidText LayOutText(std::string_view text, int px, double maxWidth, TextMeasure&
     out.lines = std::vector<TextLine>(count);
     std::size_t at = 0;
     for (TextLine& l : out.lines) {
-        const std::size_t end = std::min(wrapped.find('\n', at), wrapped.size());
+        const std::size_t end = std::min(wrapped.find('\0', at), wrapped.size());
         l.text = std::string_view(wrapped).substr(at, end - at);
         l.y = static_cast<float>(y);
         at = end + 1;

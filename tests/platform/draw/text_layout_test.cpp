@@ -50,6 +50,7 @@ const WrapCase kWraps[] = {
     {"Unsortable! ok", 50, {"Unsortable!", "ok"}, {-5.5f, 17.5f}},  // the word alone is wider
     {"  two   spaces  ", 1000, {"two spaces"}, {6}},
     {"two   spaces", 60, {"two", "spaces"}, {-5.5f, 17.5f}},
+    {"one\ntwo three", 70, {"one\ntwo", "three"}, {-5.5f, 17.5f}},  // a newline is no break
     {"", 100, {}, {}},
     {"   ", 100, {}, {}},
 };
