@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <numbers>
@@ -37,6 +38,10 @@ SDL_Color PixelAt(SDL_Surface* s, int x, int y) {
 void Release(SDL_Texture* t) {
     if (t != nullptr) SDL_DestroyTexture(t);
 }
+
+SDL_Color Opaque(std::uint32_t rgb) {
+    return {static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb), 0xFF};
+}
 }  // namespace
 
 DesktopRenderer::DesktopRenderer(SDL_Renderer* sdl, platform::Engine& engine,
@@ -45,11 +50,10 @@ DesktopRenderer::DesktopRenderer(SDL_Renderer* sdl, platform::Engine& engine,
 
 DesktopRenderer::~DesktopRenderer() {
     for (auto& [key, p] : pictures_) Release(p.texture);
-    for (auto& [key, t] : texts_)
-        for (auto& l : t.lines) {
-            Release(l.outline);
-            Release(l.fill);
-        }
+    for (auto& [key, l] : lines_) {
+        Release(l.outline);
+        Release(l.fill);
+    }
     for (auto& [px, f] : fonts_) TTF_CloseFont(f);
 }
 
@@ -65,12 +69,11 @@ void DesktopRenderer::Layout() {
     // Every size changed: nothing cached is of use any more.
     for (auto& [key, p] : pictures_) Release(p.texture);
     pictures_.clear();
-    for (auto& [key, t] : texts_)
-        for (auto& l : t.lines) {
-            Release(l.outline);
-            Release(l.fill);
-        }
-    texts_.clear();
+    for (auto& [key, l] : lines_) {
+        Release(l.outline);
+        Release(l.fill);
+    }
+    lines_.clear();
 }
 
 std::optional<platform::Vector2> DesktopRenderer::StagePoint(float x, float y) const {
@@ -144,44 +147,36 @@ TTF_Font* DesktopRenderer::Font(int px) {
     return font;
 }
 
-const DesktopRenderer::Text& DesktopRenderer::Lines(const std::string& text, int px, float maxWidth) {
-    const std::string key = text + '|' + std::to_string(px) + '|' + std::to_string(std::lround(maxWidth));
-    auto it = texts_.find(key);
-    if (it != texts_.end()) {
-        it->second.used = frame_;
-        return it->second;
-    }
-    Text out;
-    out.used = frame_;
-    out.lineHeight = static_cast<float>(px) * 1.15f;
-    out.outline = std::max(1, static_cast<int>(std::lround(std::max(2.0f, px * 0.2f) / 2)));
+double DesktopRenderer::PixelScale() {
+    Layout();
+    // In full precision, as the browser has it: a size on a pixel's half rounds the same way.
+    return std::min(static_cast<double>(std::max(outW_, 1)) / kStageW, static_cast<double>(std::max(outH_, 1)) / kStageH);
+}
+
+double DesktopRenderer::Width(std::string_view text, int px) {
     TTF_Font* font = Font(px);
-    if (font != nullptr) {
-        // The browser's middle is that of the em box, whose ascent and descent are the font's
-        // in proportion, scaled to add up to the em.
-        const int ascent = TTF_FontAscent(font), descent = -TTF_FontDescent(font);
-        out.ascent = ascent;
-        if (ascent + descent > 0)
-            out.baseline = static_cast<float>(px) * static_cast<float>(ascent - descent) / static_cast<float>(2 * (ascent + descent));
-        // A text wider than its box wraps at spaces.
-        std::vector<std::string> lines;
-        std::string line;
-        std::istringstream words(text);
-        for (std::string word; words >> word;) {
-            const std::string next = line.empty() ? word : line + ' ' + word;
-            int width = 0;
-            TTF_SizeUTF8(font, next.c_str(), &width, nullptr);
-            if (!line.empty() && static_cast<float>(width) > maxWidth) {
-                lines.push_back(line);
-                line = word;
-            } else {
-                line = next;
-            }
-        }
-        lines.push_back(line);
-        auto make = [&](const std::string& s, SDL_Color colour, int outline, int& w, int& h) -> SDL_Texture* {
-            TTF_SetFontOutline(font, outline);
-            SDL_Surface* surface = TTF_RenderUTF8_Blended(font, s.c_str(), colour);
+    int width = 0;
+    if (font != nullptr) TTF_SizeUTF8(font, std::string(text).c_str(), &width, nullptr);
+    return width;
+}
+
+platform::FontExtent DesktopRenderer::Extent(int px) {
+    TTF_Font* font = Font(px);
+    if (font == nullptr || px <= 0) return {};
+    return {static_cast<double>(TTF_FontAscent(font)) / px, static_cast<double>(-TTF_FontDescent(font)) / px};
+}
+
+const DesktopRenderer::TextLine& DesktopRenderer::Line(const std::string& text, const platform::LaidText& laid,
+                                                       int outline) {
+    const std::string key = text + '|' + std::to_string(laid.px) + '|' + std::to_string(outline) + '|' +
+                            std::to_string(laid.fill) + '|' + std::to_string(laid.stroke);
+    auto it = lines_.find(key);
+    if (it == lines_.end()) {
+        TextLine l;
+        TTF_Font* font = Font(laid.px);
+        auto make = [&](SDL_Color colour, int width, int& w, int& h) -> SDL_Texture* {
+            TTF_SetFontOutline(font, width);
+            SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), colour);
             if (surface == nullptr) return nullptr;
             w = surface->w;
             h = surface->h;
@@ -189,18 +184,15 @@ const DesktopRenderer::Text& DesktopRenderer::Lines(const std::string& text, int
             SDL_FreeSurface(surface);
             return t;
         };
-        for (const std::string& s : lines) {
-            TextLine l;
-            if (!s.empty()) {
-                // White letters with a dark outline read on the sky and on the cards alike.
-                l.outline = make(s, SDL_Color{0x3B, 0x2A, 0x6B, 0xFF}, out.outline, l.ow, l.oh);
-                l.fill = make(s, SDL_Color{0xFF, 0xFF, 0xFF, 0xFF}, 0, l.fw, l.fh);
-            }
-            out.lines.push_back(l);
+        if (font != nullptr && !text.empty()) {
+            l.outline = make(Opaque(laid.stroke), outline, l.ow, l.oh);
+            l.fill = make(Opaque(laid.fill), 0, l.fw, l.fh);
+            TTF_SetFontOutline(font, 0);
         }
-        TTF_SetFontOutline(font, 0);
+        it = lines_.emplace(key, l).first;
     }
-    return texts_.emplace(key, std::move(out)).first->second;
+    it->second.used = frame_;
+    return it->second;
 }
 
 void DesktopRenderer::ForgetUnused() {
@@ -212,13 +204,11 @@ void DesktopRenderer::ForgetUnused() {
             ++it;
         }
     }
-    for (auto it = texts_.begin(); it != texts_.end();) {
+    for (auto it = lines_.begin(); it != lines_.end();) {
         if (frame_ - it->second.used > kKeepFrames) {
-            for (auto& l : it->second.lines) {
-                Release(l.outline);
-                Release(l.fill);
-            }
-            it = texts_.erase(it);
+            Release(it->second.outline);
+            Release(it->second.fill);
+            it = lines_.erase(it);
         } else {
             ++it;
         }
@@ -282,27 +272,31 @@ bool DesktopRenderer::DrawLayer(const std::string& name, const platform::ScreenL
     return true;
 }
 
-void DesktopRenderer::DrawText(const std::string& text, float x, float y, float w, float size, float alpha) {
-    const int px = std::max(1, static_cast<int>(std::lround(size * scale_)));
-    const Text& t = Lines(text, px, w * scale_);
+void DesktopRenderer::DrawText(const platform::LaidText& text, float x, float y, float alpha) {
+    TTF_Font* font = Font(text.px);
+    if (font == nullptr) return;
+    // SDL_ttf's outline grows the letters by its width on every side: half the stroke, which is
+    // centred on their edges.
+    const int outline = std::max(1, static_cast<int>(std::lround(text.outline / 2)));
+    // The rendered surfaces have their baseline `ascent` below their top.
+    const float ascent = static_cast<float>(TTF_FontAscent(font));
     const Uint8 a = Alpha(alpha);
-    const float cx = DevX(x);
-    float cy = DevY(y) - (static_cast<float>(t.lines.size()) - 1) * t.lineHeight / 2;
-    for (const TextLine& l : t.lines) {
+    const float cx = DevX(x), cy = DevY(y);
+    for (const platform::TextLine& line : text.lines) {
+        const TextLine& l = Line(line.text, text, outline);
+        const float top = std::round(cy + line.y) - ascent, lx = cx + line.x;
         // The outline's surface is the fill's grown by the outline on every side.
-        const float top = std::round(cy + t.baseline) - static_cast<float>(t.ascent);
         if (l.outline != nullptr) {
-            const SDL_FRect dst{std::round(cx - l.ow / 2.0f), top - static_cast<float>(t.outline),
+            const SDL_FRect dst{std::round(lx - l.ow / 2.0f), top - static_cast<float>(outline),
                                 static_cast<float>(l.ow), static_cast<float>(l.oh)};
             SDL_SetTextureAlphaMod(l.outline, a);
             SDL_RenderCopyF(sdl_, l.outline, nullptr, &dst);
         }
         if (l.fill != nullptr) {
-            const SDL_FRect dst{std::round(cx - l.fw / 2.0f), top, static_cast<float>(l.fw), static_cast<float>(l.fh)};
+            const SDL_FRect dst{std::round(lx - l.fw / 2.0f), top, static_cast<float>(l.fw), static_cast<float>(l.fh)};
             SDL_SetTextureAlphaMod(l.fill, a);
             SDL_RenderCopyF(sdl_, l.fill, nullptr, &dst);
         }
-        cy += t.lineHeight;
     }
 }
 
@@ -330,8 +324,8 @@ void DesktopRenderer::Draw(const platform::DrawList& list) {
                 DrawBackdrop(c.sprite, x, y, w, h, c.alpha);
             else
                 DrawPicture(c.sprite, x, y, w, h, c.alpha);
-        } else if (!c.text.empty()) {
-            DrawText(c.text, x, y, w, h, c.alpha);
+        } else if (c.laid) {
+            DrawText(*c.laid, x, y, c.alpha);
         }
     }
     if (ring_)

@@ -16,6 +16,7 @@
 #include "app/desktop/svg_raster.hpp"
 #include "platform/draw/draw_list.hpp"
 #include "platform/draw/screen_placement.hpp"
+#include "platform/draw/text_layout.hpp"
 #include "platform/core/engine.hpp"
 
 namespace desktop {
@@ -24,8 +25,9 @@ namespace desktop {
 // centred; backdrops are carried on to the window's edges so that no bars show. Every picture
 // is rasterised from its SVG by librsvg at the pixel size it takes, and kept while it is in use:
 // the same sizes, fits and layers as the browser's painter (app/web/site/painter.js), so that both
-// show the same frame.
-class DesktopRenderer : public platform::Renderer {
+// show the same frame. It measures the texts for the engine's layout with the same font it
+// draws them in.
+class DesktopRenderer : public platform::Renderer, public platform::TextMeasure {
 public:
     DesktopRenderer(SDL_Renderer* sdl, platform::Engine& engine, std::filesystem::path artFolder,
                     const std::string& fontFile);
@@ -34,6 +36,10 @@ public:
     ~DesktopRenderer() override;
 
     void Draw(const platform::DrawList& list) override;
+
+    double PixelScale() override;
+    double Width(std::string_view text, int px) override;
+    platform::FontExtent Extent(int px) override;
 
     // Asked once a frame, after the engine's pictures are drawn: the rectangle (screen pixels,
     // origin top-left, as placed for painting) that the keyboard's focus ring goes around, or
@@ -54,19 +60,11 @@ private:
         SDL_Color top{}, bottom{};  // the middle pixel of the first and last rows
         long used = 0;
     };
+    // A line of text in its letters and in their outline, each a texture of its own.
     struct TextLine {
         SDL_Texture* outline = nullptr;
         SDL_Texture* fill = nullptr;
         int ow = 0, oh = 0, fw = 0, fh = 0;
-    };
-    struct Text {
-        std::vector<TextLine> lines;
-        float lineHeight = 0;
-        int outline = 0;
-        // A line's letters sit `baseline` pixels below the middle of the line, as the browser's
-        // middle baseline puts them; the rendered surfaces have theirs `ascent` below their top.
-        float baseline = 0;
-        int ascent = 0;
         long used = 0;
     };
 
@@ -74,14 +72,14 @@ private:
     const Picture& Rasterise(const std::string& name, int w, int h, RasterFit fit = RasterFit::Centred);
     const SvgPicture* Svg(const std::string& name);
     TTF_Font* Font(int px);
-    const Text& Lines(const std::string& text, int px, float maxWidth);
+    const TextLine& Line(const std::string& text, const platform::LaidText& laid, int outline);
     void ForgetUnused();
 
     void DrawPicture(const std::string& name, float x, float y, float w, float h, float alpha);
     void DrawBackdrop(const std::string& name, float x, float y, float w, float h, float alpha);
     // False when the picture cannot be drawn.
     bool DrawLayer(const std::string& name, const platform::ScreenLayer& layer, float alpha);
-    void DrawText(const std::string& text, float x, float y, float w, float size, float alpha);
+    void DrawText(const platform::LaidText& text, float x, float y, float alpha);
     void DrawFocusRing(const platform::ScreenRect& around);
     void FillRoundedBand(float x0, float y0, float x1, float y1, float radius, float thickness, SDL_Color colour);
 
@@ -97,7 +95,7 @@ private:
     long frame_ = 0;
     std::unordered_map<std::string, std::unique_ptr<SvgPicture>> svgs_;  // nullptr: missing or broken
     std::unordered_map<std::string, Picture> pictures_;
-    std::unordered_map<std::string, Text> texts_;
+    std::unordered_map<std::string, TextLine> lines_;
     std::map<int, TTF_Font*> fonts_;
     bool fontFailed_ = false;
     std::function<std::optional<platform::ScreenRect>()> ring_;

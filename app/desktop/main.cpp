@@ -203,6 +203,7 @@ int Run(const Options& options) {
         desktop::DesktopRenderer renderer(sdl, engine, options.assets / "art", MIMLET_FONT_FILE);
         renderer.SetFocusRing([&keyboard] { return keyboard.Ring(); });
         engine.SetRenderer(&renderer);
+        engine.SetTextMeasure(&renderer);
 
         const long lastFrame = options.frames.value_or(-1);
         bool shotWanted = false;
@@ -311,6 +312,7 @@ int Run(const Options& options) {
             dt = elapsed < kLongestFrame ? elapsed : kLongestFrame;
         }
         engine.SetRenderer(nullptr);
+        engine.SetTextMeasure(nullptr);
     } catch (const std::exception& e) {
         platform::Log::Exception(e);
         std::fprintf(stderr, "Mimlet Sort stopped: %s\n", e.what());

@@ -98,6 +98,7 @@ EMSCRIPTEN_KEEPALIVE int mimlet_start(int holdSaves) {
                                                .seed = game::EntropySeed()});
         platform::Engine& engine = *game->engine;
         game->renderer = std::make_unique<web::CanvasRenderer>(engine);
+        engine.SetTextMeasure(game->renderer.get());
         engine.HoldSaves(holdSaves != 0);
         g_game = game.release();
         return 0;
@@ -122,10 +123,12 @@ EMSCRIPTEN_KEEPALIVE int mimlet_first_tick() {
 }
 
 // The last draw list drawn (again), with no time passing and no step taken: the first tick's,
-// and the page's frames until the first one that has every picture in it.
+// and the page's frames until the first one that has every picture in it. Its texts are laid
+// out again for a layout that changed since.
 EMSCRIPTEN_KEEPALIVE void mimlet_redraw() {
     if (!Running() || !g_game->renderer) return;
     try {
+        g_game->engine->LayOutTexts();
         g_game->renderer->Draw(g_game->engine->drawList());
     } catch (const std::exception& e) {
         platform::Log::Exception(e);

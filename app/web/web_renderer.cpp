@@ -25,9 +25,20 @@ EM_JS(void, mimlet_draw_look, (int id, float x, float y, float w, float h, int m
 EM_JS(int, mimlet_draw_layer, (int id, float a, float b, float c, float d, float ox, float oy, float x, float y, float w, float h, float rasterW, float rasterH, float alpha), {
     return Module["host"].layer(id, a, b, c, d, ox, oy, x, y, w, h, rasterW, rasterH, alpha);
 });
-EM_JS(void, mimlet_draw_text, (const char* text, float x, float y, float w, float size, float alpha), {
-    Module["host"].text(UTF8ToString(text), x, y, w, size, alpha);
+// A laid-out text (platform::LaidText): where it stands (for the page's digest) and how it is set,
+// then its lines, each at its place from that point in device pixels.
+EM_JS(void, mimlet_draw_text, (const char* text, float x, float y, float alpha, int px, float outline, int fill, int stroke, int middles), {
+    Module["host"].text(UTF8ToString(text), x, y, alpha, px, outline, fill, stroke, middles);
 });
+EM_JS(void, mimlet_draw_line, (const char* line, float x, float y), {
+    Module["host"].line(UTF8ToString(line), x, y);
+});
+// The page's measures of its texts, for the engine's layout.
+EM_JS(double, mimlet_pixel_scale, (), { return Module["host"].pixelScale(); });
+EM_JS(double, mimlet_text_width, (const char* text, int length, int px), {
+    return Module["host"].textWidth(UTF8ToString(text, length), px);
+});
+EM_JS(double, mimlet_font_extent, (int below), { return Module["host"].fontExtent(below); });
 EM_JS(void, mimlet_frame_end, (), { Module["host"].frameEnd(); });
 EM_JS(void, mimlet_prepare_picture, (int id, float x, float y, float w, float h, int flags), {
     Module["host"].prepare(id, x, y, w, h, flags);
@@ -66,12 +77,23 @@ void CanvasRenderer::Draw(const platform::DrawList& list) {
             }
         } else if (!c.sprite.empty()) {
             mimlet_draw_picture(Intern(c.sprite), x, y, w, h, c.alpha, flags);
-        } else if (!c.text.empty()) {
-            mimlet_draw_text(c.text.c_str(), x, y, w, h, c.alpha);
+        } else if (c.laid) {
+            const platform::LaidText& t = *c.laid;
+            mimlet_draw_text(c.text.c_str(), x, y, c.alpha, t.px, t.outline, static_cast<int>(t.fill),
+                             static_cast<int>(t.stroke), t.middles ? 1 : 0);
+            for (const platform::TextLine& line : t.lines) mimlet_draw_line(line.text.c_str(), line.x, line.y);
         }
     }
     mimlet_frame_end();
 }
+
+double CanvasRenderer::PixelScale() { return mimlet_pixel_scale(); }
+
+double CanvasRenderer::Width(std::string_view text, int px) {
+    return mimlet_text_width(text.data(), static_cast<int>(text.size()), px);
+}
+
+platform::FontExtent CanvasRenderer::Extent(int) { return {mimlet_font_extent(0), mimlet_font_extent(1)}; }
 
 void CanvasRenderer::Prepare() {
     const platform::ScreenPlacement placement(engine_);

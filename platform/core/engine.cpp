@@ -6,6 +6,7 @@
 #include "platform/core/stable_sort.hpp"
 #include "platform/draw/animated.hpp"
 #include "platform/draw/camera.hpp"
+#include "platform/draw/screen_placement.hpp"
 #include "platform/scene/run_statics.hpp"
 #include "platform/store/store.hpp"
 #include "platform/draw/sprite.hpp"
@@ -125,6 +126,7 @@ void Engine::BuildDrawList() {
         if (a.space != b.space) return a.space < b.space;
         return a.order < b.order;
     });
+    LayOutTexts();
 }
 
 void Engine::Vibrate() {
@@ -148,5 +150,7 @@ void Engine::Quit() {
     quit_ = true;
     scene_->DestroyAll();
 }
+
+void Engine::LayOutTexts() { texts_.LayOut(drawList_.commands, ScreenPlacement(*this)); }
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 
 #include "platform/audio/device.hpp"
 #include "platform/draw/draw_list.hpp"
+#include "platform/draw/text_layout.hpp"
 #include "platform/core/math.hpp"
 #include "platform/scene/object_pool.hpp"
 #include "platform/core/random.hpp"
@@ -106,6 +107,11 @@ public:
     // was built: the decorations (idle hops, sparks) are then left out of it.
     bool reducedMotion() const { return reducedMotion_; }
     void SetRenderer(Renderer* renderer) { renderer_ = renderer; }
+    // The front end's measures of its texts, for the draw list's texts to come laid out; each
+    // draw list asks it how large the screen is drawn, as it asks the device for less motion.
+    void SetTextMeasure(TextMeasure* measure) { texts_.SetMeasure(measure); }
+    // Lays the draw list's texts out again, for a list drawn again after the layout changed.
+    void LayOutTexts();
 
 private:
     void DeliverPresses();
@@ -129,6 +135,7 @@ private:
     std::deque<Vector2> presses_;
     std::uint64_t pressesDelivered_ = 0;
     DrawList drawList_;
+    TextLayouts texts_;
     bool reducedMotion_ = false;
     Renderer* renderer_ = nullptr;
     bool quit_ = false;

@@ -27,6 +27,26 @@ struct DrawLayer {
     Vector2 raster;  // the size to rasterise it at, in the same unit: larger where it stretches
 };
 
+// A line of a laid-out text and where it stands, in device pixels from the centre of its
+// command as placed on the screen: the line's centre across and its baseline down.
+struct TextLine {
+    std::string text;
+    float x = 0, y = 0;
+};
+
+// A text as the front end sets it, decided once for every painter: its lines, the font's size
+// and the outline's width in device pixels, and the colours (0xRRGGBB) of the letters and of
+// the outline, a stroke centred on their edges.
+struct LaidText {
+    std::vector<TextLine> lines;
+    int px = 0;
+    float outline = 0;
+    std::uint32_t fill = 0, stroke = 0;
+    // The font's extent could not be measured: each line's y is its middle, for the painter's
+    // own middle baseline.
+    bool middles = false;
+};
+
 // The motion a layered command shows, for the curious and for tests: a figure lifting, falling
 // or hopping where it stands, or a burst's sparks.
 enum class Motion : std::uint8_t { None, Lift, Fall, Hop, Sparks };
@@ -34,7 +54,7 @@ enum class Motion : std::uint8_t { None, Lift, Fall, Hop, Sparks };
 struct DrawCommand {
     DrawSpace space = DrawSpace::World;
     std::string sprite;      // asset name of the picture; empty for a text
-    std::string text;        // for texts
+    std::string text;        // for texts, as written
     Vector3 position;        // centre, in world units or canvas pixels
     Vector2 size;            // width and height in the same units
     int order = 0;           // higher draws later (on top)
@@ -45,6 +65,9 @@ struct DrawCommand {
     // When not empty, the command is drawn as these pictures, in order, and not as `sprite`.
     std::vector<DrawLayer> layers;
     Motion motion = Motion::None;
+    // A text's lines, laid out at the device's pixels (the engine's, until it lays out the next
+    // list); none where no front end measures texts.
+    const LaidText* laid = nullptr;
 };
 
 struct DrawList {

@@ -1,4 +1,4 @@
-// The painter: the engine's draw list on the canvas, from the SVGs rasterised at the size each is drawn, with the figures' poses, the sparks, the texts and the keyboard's ring.
+// The painter: the engine's draw list on the canvas, from the SVGs rasterised at the size each is drawn, with the figures' and sparks' layers, the texts' lines, their measures for the engine and the keyboard's ring.
 // app.js makes this and hands its draw list (`drawList`) to the engine as the host's drawing
 // side. `host` gives: ctx (the canvas's 2D context), stage (stage.js), art (picture name -> SVG
 // text), idle(f, wait) (work for idle time), later(f) (f in a task of its own, soon), ready()
@@ -403,62 +403,55 @@ self.MimletPainter = function MimletPainter(host) {
   }
 
   // ---------------------------------------------------------------- texts
-  // White letters with a dark outline read on the sky and on the cards alike. A text wider than
-  // its box wraps at spaces; lines are laid out once per layout. A line's middle is that of the
-  // em box, the font's ascent and descent scaled to add up to the em (as the desktop's painter
-  // places it): set on the alphabetic baseline from the font's measured ascent and descent,
-  // since engines disagree on the 'middle' baseline (WebKit takes the unscaled ascent and
-  // descent, and sets this font 0.075 em lower than the others).
+  // The engine lays the texts out (platform::LayOutText) from what this side measures in the
+  // font they are drawn in, at the canvas's pixels; each line comes with its place from the
+  // text's point in device pixels, its baseline (or its middle, where the engine cannot measure
+  // the font's extent).
   const FONT = 'MimletFont, "Trebuchet MS", system-ui, sans-serif';
-  const texts = new Map();
+  const widths = new Map();
+  function textWidth(text, px) {
+    const key = px + '|' + text;
+    let w = widths.get(key);
+    if (w === undefined) {
+      if (widths.size > 1000) widths.clear();
+      ctx.font = px + 'px ' + FONT;
+      widths.set(key, w = ctx.measureText(text).width);
+    }
+    return w;
+  }
 
-  // From the line's middle down to its baseline, for a font of PX pixels; null where the engine
-  // does not measure the font, which then keeps its own middle. Measured once, large, since
-  // engines round a font's ascent and descent to whole pixels at its size.
-  let baselineShare;
-  function baselineBelowMiddle(px) {
-    if (baselineShare === undefined) {
+  // The font's ascent (0) and descent (1) as shares of its size, 0 where the engine does not
+  // measure them. Measured once, large, since engines round them to whole pixels at a size.
+  let extent;
+  function fontExtent(below) {
+    if (!extent) {
       const font = ctx.font;
       ctx.font = '1000px ' + FONT;
       const m = ctx.measureText('M');
       ctx.font = font;
-      const ascent = m.fontBoundingBoxAscent, descent = m.fontBoundingBoxDescent;
-      baselineShare = ascent + descent > 0 ? (ascent - descent) / (2 * (ascent + descent)) : null;
+      extent = [m.fontBoundingBoxAscent / 1000 || 0, m.fontBoundingBoxDescent / 1000 || 0];
     }
-    return baselineShare === null ? null : px * baselineShare;
+    return extent[below];
   }
 
-  function drawText(text, x, y, w, size, alpha) {
-    const px = Math.max(1, Math.round(size * view.scale * view.dpr));
-    const maxW = w * view.scale * view.dpr;
+  const colour = (rgb) => '#' + (0x1000000 + rgb).toString(16).slice(1);
+  let textX = 0, textY = 0;
+  function drawText(x, y, alpha, px, outline, fill, stroke, middles) {
     ctx.font = px + 'px ' + FONT;
-    const key = text + '|' + px + '|' + Math.round(maxW);
-    let laid = texts.get(key);
-    if (!laid) {
-      const lines = [];
-      let line = '';
-      for (const word of text.split(' ')) {
-        const next = line ? line + ' ' + word : word;
-        if (line && ctx.measureText(next).width > maxW) { lines.push(line); line = word; } else line = next;
-      }
-      lines.push(line);
-      texts.set(key, laid = { lines, below: baselineBelowMiddle(px) });
-    }
-    const { lines, below } = laid;
     ctx.globalAlpha = alpha;
     ctx.textAlign = 'center';
-    ctx.textBaseline = below === null ? 'middle' : 'alphabetic';
+    ctx.textBaseline = middles ? 'middle' : 'alphabetic';
     ctx.lineJoin = 'round';
-    ctx.lineWidth = Math.max(2, px * 0.2);
-    ctx.strokeStyle = '#3B2A6B';
-    ctx.fillStyle = '#FFFFFF';
-    const lh = px * 1.15, cx = devX(x);
-    let cy = devY(y) - ((lines.length - 1) * lh) / 2 + (below || 0);
-    for (const line of lines) {
-      ctx.strokeText(line, cx, cy);
-      ctx.fillText(line, cx, cy);
-      cy += lh;
-    }
+    ctx.lineWidth = outline;
+    ctx.strokeStyle = colour(stroke);
+    ctx.fillStyle = colour(fill);
+    textX = devX(x);
+    textY = devY(y);
+  }
+
+  function drawLine(line, x, y) {
+    ctx.strokeText(line, textX + x, textY + y);
+    ctx.fillText(line, textX + x, textY + y);
   }
 
   // The keyboard's focus, drawn round the box or button it is on: white on a dark edge reads
@@ -521,11 +514,14 @@ self.MimletPainter = function MimletPainter(host) {
       if (moving) ++decorations[MOTIONS[moving]];
     },
     layer: drawLayer,
-    text(text, x, y, w, size, alpha) {
-      if (!(alpha > 0 && text)) return;
+    text(text, x, y, alpha, px, outline, fill, stroke, middles) {
       drawn = mix(mix(mix(drawn, -textId(text)), Math.round(x)), Math.round(y));
-      drawText(text, x, y, w, size, alpha);
+      drawText(x, y, alpha, px, outline, fill, stroke, middles);
     },
+    line: drawLine,
+    pixelScale: () => view.scale * view.dpr,
+    textWidth,
+    fontExtent,
     frameEnd() {
       ctx.globalAlpha = 1;
       drawRing(host.ring());
@@ -553,7 +549,6 @@ self.MimletPainter = function MimletPainter(host) {
       ahead.length = 0;
       early.length = 0;
       listedAt = -LIST_EVERY;
-      texts.clear();
       figureSize = null;
     },
     drawn: () => drawn,
