@@ -378,8 +378,8 @@ self.MimletPainter = function MimletPainter(host) {
   // Where the system asks for less motion, it leaves the decorations out: no idle hops and no
   // sparks (the background never moves), and it lights the winning panel's stars at once (it
   // asks through the host's reducedMotion). Lifts and flights still show, because they show the
-  // state. What was drawn is counted for the curious and for tests, by the motion the engine
-  // says each shows (platform::Motion).
+  // state. What was drawn is counted for the tests' hooks, by the motion the engine says each
+  // shows (platform::Motion).
   const calm = window.matchMedia ? window.matchMedia('(prefers-reduced-motion: reduce)') : { matches: false };
   const decorations = { sparks: 0, idleMoves: 0, lifts: 0, falls: 0 };
   const MOTIONS = [null, 'lifts', 'falls', 'idleMoves', 'sparks'], SPARKS = 4;
@@ -511,7 +511,7 @@ self.MimletPainter = function MimletPainter(host) {
     look(id, x, y, w, h, moving) {
       drawn = mix(mix(mix(mix(mix(drawn, id), Math.round(x)), Math.round(y)), Math.round(w)), Math.round(h));
       motion = moving;
-      if (moving) ++decorations[MOTIONS[moving]];
+      if (self.MimletHooks && moving) ++decorations[MOTIONS[moving]];
     },
     layer: drawLayer,
     text(text, x, y, alpha, px, outline, fill, stroke, middles) {
@@ -556,12 +556,15 @@ self.MimletPainter = function MimletPainter(host) {
     // The first frame's pictures still to be made in tasks of their own.
     early: () => early.length,
     reducedMotion: () => calm.matches,
-    // For the test hooks: what was drawn of the decorations, and the bitmaps held.
-    decorations: () => ({ ...decorations, reducedMotion: calm.matches }),
-    bitmapsHeld() {
-      let count = 0;
-      for (const p of bitmaps.values()) count += p.sizes.filter((e) => e.bm).length;
-      return { count, pixels: heldPixels };
-    },
+    // For the test hooks, and not in the release site: what was drawn of the decorations, and
+    // the bitmaps held.
+    ...(self.MimletHooks ? {
+      decorations: () => ({ ...decorations, reducedMotion: calm.matches }),
+      bitmapsHeld() {
+        let count = 0;
+        for (const p of bitmaps.values()) count += p.sizes.filter((e) => e.bm).length;
+        return { count, pixels: heldPixels };
+      },
+    } : {}),
   };
 };
