@@ -156,8 +156,9 @@ const WEBDRIVER_KEYS = { Escape: Key.ESCAPE, Enter: Key.ENTER, Tab: Key.TAB, Bac
 
 // A session bus of the browser's own, as every desktop has: without one, WebKitGTK's web
 // process asks for one once a page (its error stream says "Unable to get session D-Bus
-// address"), and goes on without. It starts no services, so that the accessibility bus stays away as before: the
-// tests read the page's mirror from the page. Null where Debian's dbus-daemon is missing.
+// address"), and goes on without. It starts no services, so that the accessibility bus stays
+// away as before: the tests read the page's mirror from the page. Null where Debian's
+// dbus-daemon is missing.
 async function startSessionBus(dir) {
   const bin = which('dbus-daemon');
   if (!bin) return null;
@@ -184,11 +185,11 @@ const WEB_PROCESS_CRASHED = /WebProcess CRASHED/g;
 async function startWebKit(data, busEnv, { width, height }, heard) {
   const inspector = await freePort();
   const port = await freePort();
-  // Its own inspector port, so that the driver talks to this browser and no other.
-  // Its pages are handed to the window in shared memory, not as DMA-BUF buffers: in a virtual
-  // display those are drawn by a graphics processor emulated in software, which stopped every
-  // page of the game for 120-170 ms a third of a second after its first frame (a page's timers
-  // late, with no task of the page's running), and no phone's browser works that way.
+  // Its own inspector port, so that the driver talks to this browser and no other. Its pages
+  // are handed to the window in shared memory, not as DMA-BUF buffers: in a virtual display
+  // those are drawn by a graphics processor emulated in software, which stopped every page of
+  // the game for 120-170 ms a third of a second after its first frame (a page's timers late,
+  // with no task of the page's running), and no phone's browser works that way.
   const browserProcess = child(miniBrowser(), ['--automation'], { WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${inspector}`,
     XDG_DATA_HOME: path.join(data, 'data'), XDG_CACHE_HOME: path.join(data, 'cache'), WEBKIT_DISABLE_DMABUF_RENDERER: '1',
     ...busEnv }, heard);
