@@ -63,7 +63,10 @@ void DesktopRenderer::Layout() {
     if (w == outW_ && h == outH_) return;
     outW_ = w;
     outH_ = h;
-    scale_ = std::min(static_cast<float>(std::max(w, 1)) / kStageW, static_cast<float>(std::max(h, 1)) / kStageH);
+    // In full precision for the texts, as the browser has it (a size on a pixel's half rounds the
+    // same way); the quotient of two whole numbers rounds to the same float either way.
+    pixelScale_ = std::min(static_cast<double>(std::max(w, 1)) / kStageW, static_cast<double>(std::max(h, 1)) / kStageH);
+    scale_ = static_cast<float>(pixelScale_);
     left_ = (static_cast<float>(w) - kStageW * scale_) / 2;
     top_ = (static_cast<float>(h) - kStageH * scale_) / 2;
     // Every size changed: nothing cached is of use any more.
@@ -149,8 +152,7 @@ TTF_Font* DesktopRenderer::Font(int px) {
 
 double DesktopRenderer::PixelScale() {
     Layout();
-    // In full precision, as the browser has it: a size on a pixel's half rounds the same way.
-    return std::min(static_cast<double>(std::max(outW_, 1)) / kStageW, static_cast<double>(std::max(outH_, 1)) / kStageH);
+    return pixelScale_;
 }
 
 double DesktopRenderer::Width(std::string_view text, int px) {

@@ -91,6 +91,7 @@ private:
     std::filesystem::path art_;
     std::string fontFile_;
     int outW_ = 0, outH_ = 0;
+    double pixelScale_ = 1;
     float scale_ = 1, left_ = 0, top_ = 0;
     long frame_ = 0;
     std::unordered_map<std::string, std::unique_ptr<SvgPicture>> svgs_;  // nullptr: missing or broken

@@ -25,10 +25,10 @@ EM_JS(void, mimlet_draw_look, (int id, float x, float y, float w, float h, int m
 EM_JS(int, mimlet_draw_layer, (int id, float a, float b, float c, float d, float ox, float oy, float x, float y, float w, float h, float rasterW, float rasterH, float alpha), {
     return Module["host"].layer(id, a, b, c, d, ox, oy, x, y, w, h, rasterW, rasterH, alpha);
 });
-// A laid-out text (platform::LaidText): where it stands (for the page's digest) and how it is set,
-// then its lines, each at its place from that point in device pixels.
-EM_JS(void, mimlet_draw_text, (const char* text, float x, float y, float alpha, int px, float outline, int fill, int stroke, int middles), {
-    Module["host"].text(UTF8ToString(text), x, y, alpha, px, outline, fill, stroke, middles);
+// A laid-out text (platform::LaidText): where it stands and how it is set, then its lines, each
+// at its place from that point in device pixels.
+EM_JS(void, mimlet_draw_text, (float x, float y, float alpha, int px, float outline, int fill, int stroke, int middles), {
+    Module["host"].text(x, y, alpha, px, outline, fill, stroke, middles);
 });
 EM_JS(void, mimlet_draw_line, (const char* line, float x, float y), {
     Module["host"].line(UTF8ToString(line), x, y);
@@ -79,7 +79,7 @@ void CanvasRenderer::Draw(const platform::DrawList& list) {
             mimlet_draw_picture(Intern(c.sprite), x, y, w, h, c.alpha, flags);
         } else if (c.laid) {
             const platform::LaidText& t = *c.laid;
-            mimlet_draw_text(c.text.c_str(), x, y, c.alpha, t.px, t.outline, static_cast<int>(t.fill),
+            mimlet_draw_text(x, y, c.alpha, t.px, t.outline, static_cast<int>(t.fill),
                              static_cast<int>(t.stroke), t.middles ? 1 : 0);
             for (const platform::TextLine& line : t.lines) mimlet_draw_line(line.text.c_str(), line.x, line.y);
         }

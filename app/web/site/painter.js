@@ -514,11 +514,14 @@ self.MimletPainter = function MimletPainter(host) {
       if (self.MimletHooks && moving) ++decorations[MOTIONS[moving]];
     },
     layer: drawLayer,
-    text(text, x, y, alpha, px, outline, fill, stroke, middles) {
-      drawn = mix(mix(mix(drawn, -textId(text)), Math.round(x)), Math.round(y));
+    text(x, y, alpha, px, outline, fill, stroke, middles) {
+      drawn = mix(mix(drawn, Math.round(x)), Math.round(y));
       drawText(x, y, alpha, px, outline, fill, stroke, middles);
     },
-    line: drawLine,
+    line(line, x, y) {
+      drawn = mix(drawn, -textId(line));
+      drawLine(line, x, y);
+    },
     pixelScale: () => view.scale * view.dpr,
     textWidth,
     fontExtent,
