@@ -7,10 +7,10 @@
 //   --idle   how long each start is left to itself after its first frame (default 11: the idle
 //            hops come every 5 s)
 //   --min    a function the first part calls that is smaller than this stays in it (default
-//            32): moving it costs a stand-in, a call through the table and the names that join
+//            150): moving it costs a stand-in, a call through the table and the names that join
 //            the two parts, which the whole visit pays for again; a higher bound trades bytes
-//            before the first frame for fewer in all (48: about +0.7 KB gzip and -0.3 KB;
-//            100: about +2.2 KB and -1.5 KB)
+//            before the first frame for fewer in all (release site, gzip -9, first frame / whole
+//            visit: 32: 109.9 / 152.8 KB; 150: 116.5 / 149.9 KB; 400: 124.2 / 148.1 KB)
 // Run it after the web build (./run test or cmake --build build/web), whose engine keeps its
 // function names; the list it writes is read by the next web build.
 import { execFileSync } from 'node:child_process';
@@ -26,7 +26,7 @@ const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..')
 const args = process.argv.slice(2);
 const option = (name, fallback) => { const i = args.indexOf(name); return i >= 0 ? args[i + 1] : fallback; };
 const after = option('--after', 'first');
-const minBytes = Number(option('--min', 32));
+const minBytes = Number(option('--min', 150));
 const playSeconds = Number(option('--play', 10));
 const idleSeconds = Number(option('--idle', 11));
 if (!['first', 'play'].includes(after)) throw new Error(`--after first or play, not ${after}`);
