@@ -113,26 +113,31 @@ std::string Quoted(std::string_view name) {
     return quoted.Text();
 }
 
-void PutText(Json& entry, const char* field, const char* hexField,
-             const std::string& text) {
+// A text member, or its hex member for text that is not UTF-8.
+void PutText(JsonWriter& entry, const char* field, const char* hexField, std::string_view text) {
     if (IsUtf8(text)) {
-        entry[field] = text;
+        entry.Key(field).String(text);
     } else {
-        entry[hexField] = HexEncode(text);
+        entry.Key(hexField).String(HexEncode(text));
     }
+}
+
+// The member's text, or nullptr when the entry has no such member or it is not text.
+const std::string* TextMember(const Json& entry, const char* field) {
+    const Json* member = FindMember(entry, field);
+    return member != nullptr ? member->get_ptr<const std::string*>() : nullptr;
 }
 
 // nullopt when the entry is missing or has the wrong kind.
 std::optional<std::string> GetText(const Json& entry, const char* field, const char* hexField) {
-    if (const auto it = entry.find(field); it != entry.end()) {
-        if (!it->is_string()) return std::nullopt;
-        return it->get<std::string>();
+    if (FindMember(entry, field) != nullptr) {
+        if (const std::string* text = TextMember(entry, field)) return *text;
+        return std::nullopt;
     }
-    if (const auto it = entry.find(hexField); it != entry.end()) {
+    if (FindMember(entry, hexField) != nullptr) {
         std::string bytes;
-        if (!it->is_string() || !HexDecode(it->get_ref<const std::string&>(), bytes)) {
-            return std::nullopt;
-        }
+        const std::string* hex = TextMember(entry, hexField);
+        if (hex == nullptr || !HexDecode(*hex, bytes)) return std::nullopt;
         return bytes;
     }
     return std::nullopt;
@@ -400,25 +405,23 @@ std::optional<Store::Value> Store::CheckEntry(const Json& entry,
                                               std::optional<std::string>& name) const {
     if (!entry.is_object()) return std::nullopt;
     name = GetText(entry, "key", "key_hex");
-    const auto type = entry.find("type");
-    const auto mac = entry.find("mac");
-    if (!name || type == entry.end() || !type->is_string() || mac == entry.end() ||
-        !mac->is_string()) {
-        return std::nullopt;
-    }
-    const auto& typeName = type->get_ref<const std::string&>();
+    const std::string* type = TextMember(entry, "type");
+    const std::string* mac = TextMember(entry, "mac");
+    if (!name || type == nullptr || mac == nullptr) return std::nullopt;
+    const std::string& typeName = *type;
 
     std::optional<Value> value;
     std::string text;  // the value as its check covers it
+    const Json* raw = FindMember(entry, "value");
     if (typeName == kIntType) {
-        if (const auto number = WholeNumber<std::int32_t>(entry.value("value", Json()))) {
+        if (const auto number = raw != nullptr ? WholeNumber<std::int32_t>(*raw) : std::nullopt) {
             value.emplace(std::in_place_type<ObscuredInt>, *number);
             text = std::to_string(*number);
         }
     } else if (typeName == kBoolType) {
-        if (const Json flag = entry.value("value", Json()); flag.is_boolean()) {
-            value.emplace(std::in_place_type<bool>, flag.get<bool>());
-            text = flag.get<bool>() ? "true" : "false";
+        if (const auto* flag = raw != nullptr ? raw->get_ptr<const bool*>() : nullptr) {
+            value.emplace(std::in_place_type<bool>, *flag);
+            text = *flag ? "true" : "false";
         }
     } else if (typeName == kStringType) {
         if (auto string = GetText(entry, "value", "value_hex")) {
@@ -426,10 +429,7 @@ std::optional<Store::Value> Store::CheckEntry(const Json& entry,
             value.emplace(std::in_place_type<std::string>, std::move(*string));
         }
     }
-    if (!value ||
-        !ConstantTimeEqual(Mac(key_, typeName, *name, text), mac->get_ref<const std::string&>())) {
-        return std::nullopt;
-    }
+    if (!value || !ConstantTimeEqual(Mac(key_, typeName, *name, text), *mac)) return std::nullopt;
     return value;
 }
 
@@ -478,29 +478,36 @@ void Store::KeepBackup() {
 
 std::string Store::Serialize() const {
     // Ordered, so that a person inspecting a file reads each entry as key, type, value, check.
-    std::vector<Json> entries;
+    std::vector<std::string> entries;
     entries.reserve(values_.size());
     for (const auto& [name, value] : values_) {
-        Json entry = Json::object();
+        JsonWriter entry;
+        entry.BeginObject();
         PutText(entry, "key", "key_hex", name);
+        std::string_view type;
+        std::string text;  // the value as its check covers it
         if (const auto* number = std::get_if<ObscuredInt>(&value)) {
             const std::int32_t plain = *number;
-            entry["type"] = kIntType;
-            entry["value"] = plain;
-            entry["mac"] = Mac(key_, kIntType, name, std::to_string(plain));
+            type = kIntType;
+            text = std::to_string(plain);
+            entry.Key("type").String(type);
+            entry.Key("value").Int(plain);
         } else if (const auto* flag = std::get_if<bool>(&value)) {
-            entry["type"] = kBoolType;
-            entry["value"] = *flag;
-            entry["mac"] = Mac(key_, kBoolType, name, *flag ? "true" : "false");
+            type = kBoolType;
+            text = *flag ? "true" : "false";
+            entry.Key("type").String(type);
+            entry.Key("value").Bool(*flag);
         } else {
-            const auto& string = std::get<std::string>(value);
-            entry["type"] = kStringType;
-            PutText(entry, "value", "value_hex", string);
-            entry["mac"] = Mac(key_, kStringType, name, string);
+            type = kStringType;
+            text = std::get<std::string>(value);
+            entry.Key("type").String(type);
+            PutText(entry, "value", "value_hex", text);
         }
-        entries.push_back(std::move(entry));
+        entry.Key("mac").String(Mac(key_, type, name, text));
+        entry.EndObject();
+        entries.push_back(entry.Text());
     }
-    return WriteStoreDocument(entries);
+    return JoinStoreDocument(entries);
 }
 
 bool Store::SaveFailed(const std::string& why) {

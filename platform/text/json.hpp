@@ -1,6 +1,7 @@
 // The engine's serializer for plain records: members in field order, no white space.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -35,10 +36,18 @@ T FromJson(const std::string& text) {
     return record;
 }
 
+// An object of these members, in this order; the names are distinct. Spelt as plain pairs, the
+// members skip the guessing an initializer list of trees does between an object and an array.
+Json JsonObject(std::initializer_list<std::pair<const char*, Json>> members);
+
+// The member of that name, or nullptr when there is none or `object` is not an object.
+const Json* FindMember(const Json& object, std::string_view name);
+
 // Reads `name` into `field` when the object has it, so that older texts still load.
 template <class F>
 void ReadMember(const Json& j, const char* name, F& field) {
-    if (auto it = j.find(name); it != j.end() && !it->is_null()) it->get_to(field);
+    if (const Json* member = FindMember(j, name); member != nullptr && !member->is_null())
+        member->get_to(field);
 }
 
 }  // namespace platform

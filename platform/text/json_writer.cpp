@@ -100,13 +100,16 @@ void JsonWriter::Tree(const Json& value) {
             Double(value.get<double>());
             return;
         case Json::value_t::binary: {
+            // Reached as the library's own type: the checked get_binary() would compile its
+            // error in for a case the switch has already decided.
+            const Json::binary_t& binary = *value.get_ptr<const Json::binary_t*>();
             BeginObject();
             Key("bytes").BeginArray();
-            for (const std::uint8_t byte : value.get_binary()) Unsigned(byte);
+            for (const std::uint8_t byte : binary) Unsigned(byte);
             EndArray();
             Key("subtype");
-            if (value.get_binary().has_subtype())
-                Unsigned(value.get_binary().subtype());
+            if (binary.has_subtype())
+                Unsigned(binary.subtype());
             else
                 Null();
             EndObject();
