@@ -71,9 +71,11 @@ void JsonWriter::Double(double value) {
 
 void JsonWriter::Tree(const Json& value) {
     switch (value.type()) {
+        // Containers are walked as the library's own types: its iterators would compile their
+        // checks and errors in for cases the switch has already decided.
         case Json::value_t::object:
             BeginObject();
-            for (const auto& [key, member] : value.items()) {
+            for (const auto& [key, member] : *value.get_ptr<const Json::object_t*>()) {
                 Key(key);
                 Tree(member);
             }
@@ -81,27 +83,25 @@ void JsonWriter::Tree(const Json& value) {
             return;
         case Json::value_t::array:
             BeginArray();
-            for (const Json& element : value) Tree(element);
+            for (const Json& element : *value.get_ptr<const Json::array_t*>()) Tree(element);
             EndArray();
             return;
         case Json::value_t::string:
-            String(value.get_ref<const std::string&>());
+            String(*value.get_ptr<const std::string*>());
             return;
         case Json::value_t::boolean:
-            Bool(value.get<bool>());
+            Bool(*value.get_ptr<const bool*>());
             return;
         case Json::value_t::number_integer:
-            Int(value.get<std::int64_t>());
+            Int(*value.get_ptr<const Json::number_integer_t*>());
             return;
         case Json::value_t::number_unsigned:
-            Unsigned(value.get<std::uint64_t>());
+            Unsigned(*value.get_ptr<const Json::number_unsigned_t*>());
             return;
         case Json::value_t::number_float:
-            Double(value.get<double>());
+            Double(*value.get_ptr<const Json::number_float_t*>());
             return;
         case Json::value_t::binary: {
-            // Reached as the library's own type: the checked get_binary() would compile its
-            // error in for a case the switch has already decided.
             const Json::binary_t& binary = *value.get_ptr<const Json::binary_t*>();
             BeginObject();
             Key("bytes").BeginArray();
