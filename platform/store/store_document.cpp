@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "platform/store/obscured.hpp"
+
 namespace platform {
 namespace {
 
@@ -37,8 +39,11 @@ std::size_t EntryEnd(std::string_view span) {
 
 // Only a version above this build's can have been written on purpose; any other is damage.
 bool IsLaterVersion(const Json& version) {
-    return (version.is_number_unsigned() && version.get<std::uint64_t>() > kVersion) ||
-           (version.is_number_integer() && version.get<std::int64_t>() > kVersion);
+    if (const auto* number = version.get_ptr<const Json::number_unsigned_t*>()) {
+        return *number > kVersion;
+    }
+    const auto* number = version.get_ptr<const Json::number_integer_t*>();
+    return number != nullptr && *number > kVersion;
 }
 
 // True when the object has the member, and it is that text.
@@ -49,9 +54,7 @@ bool IsText(const Json& object, const char* name, std::string_view text) {
 }
 
 // This build's version, in any spelling of the number: 1, 1.0 and 1e0 alike.
-bool IsVersion(const Json& version) {
-    return version.is_number() && version.get<double>() == kVersion;
-}
+bool IsVersion(const Json& version) { return WholeNumber<std::int64_t>(version) == kVersion; }
 
 // The version named by the head of a document that did not parse, while the head is legible.
 Json HeadVersion(std::string_view bytes) {

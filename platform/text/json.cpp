@@ -100,6 +100,11 @@ const Json* FindMember(const Json& object, std::string_view name) {
     return nullptr;
 }
 
+void RefuseAsList(const Json& value) {
+    throw Json::type_error::create(302, std::string("type must be array, but is ") +
+                                            value.type_name(), &value);
+}
+
 Json ParseJson(std::string_view text, bool allowExceptions) {
     Json result;
     TreeBuilder builder(result, allowExceptions);

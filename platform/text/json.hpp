@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -48,6 +49,24 @@ template <class F>
 void ReadMember(const Json& j, const char* name, F& field) {
     if (const Json* member = FindMember(j, name); member != nullptr && !member->is_null())
         member->get_to(field);
+}
+
+// The serializer's own error for a list that is not an array.
+[[noreturn]] void RefuseAsList(const Json& value);
+
+// A list, as the serializer reads one: element by element into a new list, which takes the
+// field's place once every element has read. Walked here as the library's own array, whose
+// iterators would compile their checks and errors in for it.
+template <class T>
+void ReadMember(const Json& j, const char* name, std::vector<T>& field) {
+    const Json* member = FindMember(j, name);
+    if (member == nullptr || member->is_null()) return;
+    const auto* elements = member->get_ptr<const Json::array_t*>();
+    if (elements == nullptr) RefuseAsList(*member);
+    std::vector<T> list;
+    list.reserve(elements->size());
+    for (const Json& element : *elements) list.push_back(element.get<T>());
+    field = std::move(list);
 }
 
 }  // namespace platform
