@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <initializer_list>
 #include <random>
 #include <utility>
 #include <vector>
@@ -104,6 +105,16 @@ std::string Mac(std::string_view installKey, std::string_view type, std::string_
     return HexEncode(HmacSha256(installKey, message));
 }
 
+// The store's log lines, joined from their parts in one go: a chain of `+` would make a
+// temporary string, with a clean-up of its own, at every step of every line.
+std::string LogLine(std::initializer_list<std::string_view> parts) {
+    std::string text = "Store: ";
+    for (const std::string_view part : parts) text += part;
+    return text;
+}
+void Warn(std::initializer_list<std::string_view> parts) { Log::Warning(LogLine(parts)); }
+void Fail(std::initializer_list<std::string_view> parts) { Log::Error(LogLine(parts)); }
+
 // Names quoted as JSON, so that a name read from a tampered file cannot break the
 // log line it appears in.
 std::string Quoted(std::string_view name) {
@@ -194,8 +205,8 @@ void Store::Load() {
         bytes = medium_->ReadValues();
     } catch (const std::exception& e) {
         readOnly_ = true;
-        Log::Error(std::string("Store: the saved values could not be read (") + e.what() +
-                   "); running in memory, and nothing is saved this run");
+        Fail({"the saved values could not be read (", e.what(),
+              "); running in memory, and nothing is saved this run"});
         // What the previous save held is still worth showing, as long as nothing is written.
         if (keyRead && DecodeKey(storedKey, key_)) {
             LoadBackup("they could not be read", /*quietWhenAbsent=*/true);
@@ -206,7 +217,7 @@ void Store::Load() {
     try {
         keyBackup = medium_->ReadKeyBackup();
     } catch (const std::exception& e) {
-        Log::Warning(std::string("Store: the key's backup could not be read (") + e.what() + ")");
+        Warn({"the key's backup could not be read (", e.what(), ")"});
     }
 
     if (!ChooseKey(storedKey, keyBackup, bytes)) {
@@ -215,8 +226,8 @@ void Store::Load() {
         } catch (const std::exception& e) {
             readOnly_ = true;
             key_.clear();
-            Log::Error(std::string("Store: no secure random source for the key (") + e.what() +
-                       "); running in memory, and nothing is saved this run");
+            Fail({"no secure random source for the key (", e.what(),
+                  "); running in memory, and nothing is saved this run"});
             return;
         }
         keyUnsaved_ = true;
@@ -224,7 +235,7 @@ void Store::Load() {
             syncedBytes_ = bytes;
             DropUncheckable(*bytes, storedKey);
         } else if (storedKey) {
-            Log::Warning("Store: the key was damaged; a new one is made");
+            Warn({"the key was damaged; a new one is made"});
         }
         return;
     }
@@ -260,8 +271,8 @@ bool Store::ChooseKey(const std::optional<std::string>& stored,
         key_ = std::move(spare);
         keyBackupHolds_ = key_;
         keyRepair_ = true;
-        Log::Warning(std::string("Store: the key was ") + (stored ? "damaged" : "missing") +
-                     "; its backup is used, and the key is written again at the next save");
+        Warn({"the key was ", stored ? "damaged" : "missing",
+              "; its backup is used, and the key is written again at the next save"});
         return true;
     }
     if (!hasPrimary) return false;
@@ -298,10 +309,10 @@ void Store::LoadValues(const std::string& bytes) {
     const std::string reason = current.damage.empty() ? "unverified" : "damaged";
     if (!current.values.empty()) {
         if (!current.damage.empty()) {
-            Log::Warning("Store: the saved values are damaged (" + current.damage + "); " +
-                         std::to_string(current.values.size()) +
-                         " of them are read, the others are taken from the previous save where "
-                         "it has them, and the damaged bytes are set aside");
+            Warn({"the saved values are damaged (", current.damage, "); ",
+                  std::to_string(current.values.size()),
+                  " of them are read, the others are taken from the previous save where it has "
+                  "them, and the damaged bytes are set aside"});
         }
         values_ = std::move(current.values);
         synced_ = values_;
@@ -310,7 +321,7 @@ void Store::LoadValues(const std::string& bytes) {
         return;
     }
     for (const std::string& name : current.failed) {
-        Log::Warning("Store: the saved value of " + name + " failed its check");
+        Warn({"the saved value of ", name, " failed its check"});
     }
     SetAside(bytes, reason);
     LoadBackup(current.damage.empty() ? "not one of them passed its check" : current.damage,
@@ -325,7 +336,7 @@ void Store::FillFromBackup(const std::vector<std::string>& failed) {
             previous = Check(*backup).values;
         }
     } catch (const std::exception& e) {
-        Log::Warning(std::string("Store: the previous save cannot be read (") + e.what() + ")");
+        Warn({"the previous save cannot be read (", e.what(), ")"});
     }
     // Values that did not come through lost whatever they lack: a key missing from them may have
     // been cut off, or have had its own name damaged.
@@ -336,16 +347,15 @@ void Store::FillFromBackup(const std::vector<std::string>& failed) {
         const bool failedHere = std::find(failed.begin(), failed.end(), quoted) != failed.end();
         restored.insert(quoted);
         if (!failedHere) {
-            Log::Warning("Store: the saved value of " + quoted +
-                         " is lost; the one of the previous save is loaded instead");
+            Warn({"the saved value of ", quoted,
+                  " is lost; the one of the previous save is loaded instead"});
         }
         values_.emplace(name, std::move(value));
     }
     for (const std::string& name : failed) {
-        Log::Warning("Store: the saved value of " + name + " failed its check" +
-                     (restored.count(name) != 0
-                          ? "; the one of the previous save is loaded instead"
-                          : " and reads as its default"));
+        Warn({"the saved value of ", name, " failed its check",
+              restored.count(name) != 0 ? "; the one of the previous save is loaded instead"
+                                        : " and reads as its default"});
     }
 }
 
@@ -355,14 +365,13 @@ void Store::DropUncheckable(const std::string& bytes, const std::optional<std::s
     const std::string problem = storedKey ? "damaged" : "missing";
     if (unchecked > 0) {
         // One warning for the lot: every value fails for the same reason.
-        Log::Warning("Store: the key was " + problem + "; a new one is made, and the " +
-                     std::to_string(unchecked) +
-                     " saved values cannot be checked and read as their defaults");
+        Warn({"the key was ", problem, "; a new one is made, and the ", std::to_string(unchecked),
+              " saved values cannot be checked and read as their defaults"});
     } else if (!document.Whole()) {
-        Log::Warning("Store: the saved values are damaged (" + document.damage +
-                     "); starting empty, the damaged bytes are set aside");
+        Warn({"the saved values are damaged (", document.damage,
+              "); starting empty, the damaged bytes are set aside"});
     } else if (storedKey) {
-        Log::Warning("Store: the key was damaged; a new one is made");
+        Warn({"the key was damaged; a new one is made"});
     }
     if (unchecked > 0 || !document.Whole()) {
         SetAside(bytes, document.Whole() ? "unverified" : "damaged");
@@ -370,33 +379,35 @@ void Store::DropUncheckable(const std::string& bytes, const std::optional<std::s
 }
 
 void Store::LoadBackup(const std::string& problem, bool quietWhenAbsent) {
-    const std::string cause = "Store: the saved values cannot be used (" + problem + "); ";
+    const auto warn = [&problem](std::string_view outcome, std::string_view why = {},
+                                 std::string_view after = {}) {
+        Warn({"the saved values cannot be used (", problem, "); ", outcome, why, after});
+    };
     std::optional<std::string> backup;
     try {
         backup = medium_->ReadBackup();
     } catch (const std::exception& e) {
-        Log::Warning(cause + "the previous save cannot be read either (" + e.what() +
-                     "), so the store starts empty");
+        warn("the previous save cannot be read either (", e.what(), "), so the store starts empty");
         return;
     }
     if (!backup) {
         if (!quietWhenAbsent) {
-            Log::Warning(cause + "there is no previous save, so the store starts empty");
+            warn("there is no previous save, so the store starts empty");
         }
         return;
     }
     backupHolds_ = *backup;
     Reading previous = Check(*backup);
     if (previous.values.empty()) {
-        Log::Warning(cause + "the previous save cannot be used either, so the store starts empty");
+        warn("the previous save cannot be used either, so the store starts empty");
         return;
     }
     if (previous.Complete()) {
         lastComplete_ = *backup;
-        Log::Warning(cause + "the previous complete save is loaded instead");
+        warn("the previous complete save is loaded instead");
     } else {
-        Log::Warning(cause + "what can be read of the previous save is loaded instead (" +
-                     std::to_string(previous.values.size()) + " values)");
+        warn("what can be read of the previous save is loaded instead (",
+             std::to_string(previous.values.size()), " values)");
     }
     values_ = std::move(previous.values);
 }
@@ -436,8 +447,8 @@ std::optional<Store::Value> Store::CheckEntry(const Json& entry,
 void Store::SetAside(std::string bytes, std::string reason) {
     pendingAside_ = PendingAside{std::move(bytes), std::move(reason)};
     if (auto error = FlushAside()) {
-        Log::Error("Store: the untrusted values could not be set aside (" + *error +
-                   "); trying again at the next save");
+        Fail({"the untrusted values could not be set aside (", *error,
+              "); trying again at the next save"});
     }
 }
 
@@ -471,8 +482,8 @@ void Store::KeepBackup() {
         medium_->WriteBackup(*lastComplete_);
         backupHolds_ = lastComplete_;
     } catch (const std::exception& e) {
-        Log::Warning(std::string("Store: the previous save could not be kept as the backup (") +
-                     e.what() + "); the older backup stays");
+        Warn({"the previous save could not be kept as the backup (", e.what(),
+              "); the older backup stays"});
     }
 }
 
@@ -512,7 +523,7 @@ std::string Store::Serialize() const {
 
 bool Store::SaveFailed(const std::string& why) {
     // A store that cannot save is asked again and again; the log hears of it once.
-    if (!saveFailing_) Log::Error("Store: not saved: " + why);
+    if (!saveFailing_) Fail({"not saved: ", why});
     saveFailing_ = true;
     return false;
 }
@@ -523,8 +534,8 @@ bool Store::Save() {
         return SaveFailed("the saved values could not be read, and saving would replace them");
     }
     if (auto error = FlushAside()) {
-        Log::Error("Store: the untrusted values could not be set aside (" + *error +
-                   "); saving over them all the same");
+        Fail({"the untrusted values could not be set aside (", *error,
+              "); saving over them all the same"});
         pendingAside_.reset();
     }
     try {
@@ -563,8 +574,8 @@ void Store::SaveKeyBackup() {
         keyBackupHolds_ = key_;
     } catch (const std::exception& e) {
         if (!keyBackupWarned_) {
-            Log::Warning(std::string("Store: the key's backup could not be written (") +
-                         e.what() + "); trying again at the next save");
+            Warn({"the key's backup could not be written (", e.what(),
+                  "); trying again at the next save"});
         }
         keyBackupWarned_ = true;
     }
@@ -575,8 +586,8 @@ void Store::MergeWithMedium() {
     try {
         now = medium_->ReadValues();
     } catch (const std::exception& e) {
-        Log::Warning(std::string("Store: what the medium holds now could not be read (") +
-                     e.what() + "); this game's values are saved as they are");
+        Warn({"what the medium holds now could not be read (", e.what(),
+              "); this game's values are saved as they are"});
         return;
     }
     if (!now || now == syncedBytes_) return;
@@ -641,8 +652,7 @@ bool Store::KeepAside(const std::string& bytes, std::string_view reason) {
     try {
         medium_->SetAside(bytes, reason);
     } catch (const std::exception& e) {
-        Log::Error(std::string("Store: the unusable bytes could not be kept aside (") + e.what() +
-                   ")");
+        Fail({"the unusable bytes could not be kept aside (", e.what(), ")"});
         return false;
     }
     return true;
