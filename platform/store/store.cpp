@@ -47,44 +47,6 @@ std::string MakeKey() {
     return key;
 }
 
-// The serializer refuses to write text that is not UTF-8; such keys and strings are written as
-// hex instead, so one odd string can never make every later save fail. Stricter than the
-// serializer where they differ, which only means more hex.
-bool IsUtf8(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t length = 0;
-        std::uint32_t point = 0;
-        if (lead >= 0xc2 && lead <= 0xdf) {
-            length = 2;
-            point = lead & 0x1fU;
-        } else if (lead >= 0xe0 && lead <= 0xef) {
-            length = 3;
-            point = lead & 0x0fU;
-        } else if (lead >= 0xf0 && lead <= 0xf4) {
-            length = 4;
-            point = lead & 0x07U;
-        } else {
-            return false;
-        }
-        if (text.size() - i < length) return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xc0U) != 0x80U) return false;
-            point = (point << 6) | (next & 0x3fU);
-        }
-        if (length == 3 && (point < 0x800 || (point >= 0xd800 && point <= 0xdfff))) return false;
-        if (length == 4 && (point < 0x10000 || point > 0x10ffff)) return false;
-        i += length;
-    }
-    return true;
-}
-
 void AppendField(std::string& message, std::string_view field) {
     const std::uint64_t size = field.size();
     for (int shift = 56; shift >= 0; shift -= 8) {
@@ -124,7 +86,8 @@ std::string Quoted(std::string_view name) {
     return quoted.Text();
 }
 
-// A text member, or its hex member for text that is not UTF-8.
+// A text member, or its hex member for text that is not UTF-8: the serializer refuses such text
+// (see IsUtf8), and one odd string must never make every later save fail.
 void PutText(JsonWriter& entry, const char* field, const char* hexField, std::string_view text) {
     if (IsUtf8(text)) {
         entry.Key(field).String(text);
