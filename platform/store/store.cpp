@@ -303,7 +303,7 @@ void Store::FillFromBackup(const std::vector<std::string>& failed) {
     }
     // Values that did not come through lost whatever they lack: a key missing from them may have
     // been cut off, or have had its own name damaged.
-    std::set<std::string> restored;
+    std::set<std::string, std::less<>> restored;
     for (auto& [name, value] : previous) {
         if (values_.find(name) != values_.end()) continue;
         const std::string quoted = Quoted(name);
