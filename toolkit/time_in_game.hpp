@@ -65,8 +65,12 @@ private:
 };
 
 inline void to_json(platform::Json& j, const TimeInGame& t) {
-    j = platform::Json{{"Day", t.Day},         {"Month", t.Month}, {"Year", t.Year},
-                       {"Minutes", t.Minutes}, {"Hours", t.Hours}, {"Second", t.Second}};
+    j = platform::JsonObject({{"Day", t.Day},
+                              {"Month", t.Month},
+                              {"Year", t.Year},
+                              {"Minutes", t.Minutes},
+                              {"Hours", t.Hours},
+                              {"Second", t.Second}});
 }
 inline void from_json(const platform::Json& j, TimeInGame& t) {
     platform::ReadMember(j, "Day", t.Day);

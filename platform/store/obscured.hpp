@@ -137,26 +137,45 @@ void to_json(BasicJson& j, const Obscured<T>& value) {
 
 // The whole number a JSON number spells, in any spelling: 100, 1e2, 100.0 and -0.0 are all
 // whole. nullopt for a fraction, a number outside T's range, and anything that is not a number.
+// Every T is read as the widest and then checked against its own range, so that one reading
+// serves them all.
 template <typename T, typename BasicJson>
-    requires nlohmann::detail::is_basic_json<BasicJson>::value
+    requires std::signed_integral<T> && nlohmann::detail::is_basic_json<BasicJson>::value
 std::optional<T> WholeNumber(const BasicJson& j) {
-    if (j.is_number_unsigned()) {
-        const auto number = j.template get<std::uint64_t>();
-        if (std::in_range<T>(number)) return static_cast<T>(number);
-    } else if (j.is_number_integer()) {
-        const auto number = j.template get<std::int64_t>();
-        if (std::in_range<T>(number)) return static_cast<T>(number);
-    } else if (j.is_number_float()) {
-        const double number = j.template get<double>();
+    using Unsigned = typename BasicJson::number_unsigned_t;
+    using Signed = typename BasicJson::number_integer_t;
+    using Real = typename BasicJson::number_float_t;
+    if constexpr (!std::is_same_v<T, std::int64_t>) {
+        const auto wide = WholeNumber<std::int64_t>(j);
+        if (wide && std::in_range<T>(*wide)) return static_cast<T>(*wide);
+    } else if (const auto* number = j.template get_ptr<const Unsigned*>()) {
+        if (std::in_range<T>(*number)) return static_cast<T>(*number);
+    } else if (const auto* number = j.template get_ptr<const Signed*>()) {
+        return *number;
+    } else if (const auto* real = j.template get_ptr<const Real*>()) {
         // Both ends as doubles exactly: the lowest value of T is a power of two, and so is one past
         // its highest.
         constexpr double kLow = static_cast<double>(std::numeric_limits<T>::min());
         constexpr double kHigh = -kLow;
-        if (number >= kLow && number < kHigh && std::trunc(number) == number) {
-            return static_cast<T>(number);
+        if (*real >= kLow && *real < kHigh && std::trunc(*real) == *real) {
+            return static_cast<T>(*real);
         }
     }
     return std::nullopt;
+}
+
+// The serializer's own error for a JSON value that is no whole number in range, the same for
+// every T.
+template <typename BasicJson>
+    requires nlohmann::detail::is_basic_json<BasicJson>::value
+[[noreturn]] void RefuseWholeNumber(const BasicJson& j) {
+    const auto* real = j.template get_ptr<const typename BasicJson::number_float_t*>();
+    const bool whole = real != nullptr && std::isfinite(*real) && std::trunc(*real) == *real;
+    if (j.is_number_integer() || whole) {
+        throw BasicJson::out_of_range::create(406, "integer out of range", &j);
+    }
+    throw BasicJson::type_error::create(
+        302, std::string("type must be an integer, but is ") + j.type_name(), &j);
 }
 
 // Reads a whole number in the range of T (see WholeNumber); anything else (text, a fraction, a
@@ -165,16 +184,9 @@ std::optional<T> WholeNumber(const BasicJson& j) {
 template <typename BasicJson, typename T>
     requires nlohmann::detail::is_basic_json<BasicJson>::value
 void from_json(const BasicJson& j, Obscured<T>& value) {
-    if (const auto number = WholeNumber<T>(j)) {
-        value = *number;
-        return;
-    }
-    if (j.is_number_integer() || (j.is_number_float() && std::isfinite(j.template get<double>()) &&
-                                  std::trunc(j.template get<double>()) == j.template get<double>())) {
-        throw BasicJson::out_of_range::create(406, "integer out of range", &j);
-    }
-    throw BasicJson::type_error::create(
-        302, std::string("type must be an integer, but is ") + j.type_name(), &j);
+    const auto number = WholeNumber<T>(j);
+    if (!number) RefuseWholeNumber(j);
+    value = *number;
 }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <initializer_list>
 #include <random>
 #include <utility>
 #include <vector>
@@ -46,44 +47,6 @@ std::string MakeKey() {
     return key;
 }
 
-// The serializer refuses to write text that is not UTF-8; such keys and strings are written as
-// hex instead, so one odd string can never make every later save fail. Stricter than the
-// serializer where they differ, which only means more hex.
-bool IsUtf8(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t length = 0;
-        std::uint32_t point = 0;
-        if (lead >= 0xc2 && lead <= 0xdf) {
-            length = 2;
-            point = lead & 0x1fU;
-        } else if (lead >= 0xe0 && lead <= 0xef) {
-            length = 3;
-            point = lead & 0x0fU;
-        } else if (lead >= 0xf0 && lead <= 0xf4) {
-            length = 4;
-            point = lead & 0x07U;
-        } else {
-            return false;
-        }
-        if (text.size() - i < length) return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xc0U) != 0x80U) return false;
-            point = (point << 6) | (next & 0x3fU);
-        }
-        if (length == 3 && (point < 0x800 || (point >= 0xd800 && point <= 0xdfff))) return false;
-        if (length == 4 && (point < 0x10000 || point > 0x10ffff)) return false;
-        i += length;
-    }
-    return true;
-}
-
 void AppendField(std::string& message, std::string_view field) {
     const std::uint64_t size = field.size();
     for (int shift = 56; shift >= 0; shift -= 8) {
@@ -104,6 +67,16 @@ std::string Mac(std::string_view installKey, std::string_view type, std::string_
     return HexEncode(HmacSha256(installKey, message));
 }
 
+// The store's log lines, joined from their parts in one go: a chain of `+` would make a
+// temporary string, with a clean-up of its own, at every step of every line.
+std::string LogLine(std::initializer_list<std::string_view> parts) {
+    std::string text = "Store: ";
+    for (const std::string_view part : parts) text += part;
+    return text;
+}
+void Warn(std::initializer_list<std::string_view> parts) { Log::Warning(LogLine(parts)); }
+void Fail(std::initializer_list<std::string_view> parts) { Log::Error(LogLine(parts)); }
+
 // Names quoted as JSON, so that a name read from a tampered file cannot break the
 // log line it appears in.
 std::string Quoted(std::string_view name) {
@@ -113,26 +86,32 @@ std::string Quoted(std::string_view name) {
     return quoted.Text();
 }
 
-void PutText(Json& entry, const char* field, const char* hexField,
-             const std::string& text) {
+// A text member, or its hex member for text that is not UTF-8: the serializer refuses such text
+// (see IsUtf8), and one odd string must never make every later save fail.
+void PutText(JsonWriter& entry, const char* field, const char* hexField, std::string_view text) {
     if (IsUtf8(text)) {
-        entry[field] = text;
+        entry.Key(field).String(text);
     } else {
-        entry[hexField] = HexEncode(text);
+        entry.Key(hexField).String(HexEncode(text));
     }
+}
+
+// The member's text, or nullptr when the entry has no such member or it is not text.
+const std::string* TextMember(const Json& entry, const char* field) {
+    const Json* member = FindMember(entry, field);
+    return member != nullptr ? member->get_ptr<const std::string*>() : nullptr;
 }
 
 // nullopt when the entry is missing or has the wrong kind.
 std::optional<std::string> GetText(const Json& entry, const char* field, const char* hexField) {
-    if (const auto it = entry.find(field); it != entry.end()) {
-        if (!it->is_string()) return std::nullopt;
-        return it->get<std::string>();
+    if (FindMember(entry, field) != nullptr) {
+        if (const std::string* text = TextMember(entry, field)) return *text;
+        return std::nullopt;
     }
-    if (const auto it = entry.find(hexField); it != entry.end()) {
+    if (FindMember(entry, hexField) != nullptr) {
         std::string bytes;
-        if (!it->is_string() || !HexDecode(it->get_ref<const std::string&>(), bytes)) {
-            return std::nullopt;
-        }
+        const std::string* hex = TextMember(entry, hexField);
+        if (hex == nullptr || !HexDecode(*hex, bytes)) return std::nullopt;
         return bytes;
     }
     return std::nullopt;
@@ -189,8 +168,8 @@ void Store::Load() {
         bytes = medium_->ReadValues();
     } catch (const std::exception& e) {
         readOnly_ = true;
-        Log::Error(std::string("Store: the saved values could not be read (") + e.what() +
-                   "); running in memory, and nothing is saved this run");
+        Fail({"the saved values could not be read (", e.what(),
+              "); running in memory, and nothing is saved this run"});
         // What the previous save held is still worth showing, as long as nothing is written.
         if (keyRead && DecodeKey(storedKey, key_)) {
             LoadBackup("they could not be read", /*quietWhenAbsent=*/true);
@@ -201,7 +180,7 @@ void Store::Load() {
     try {
         keyBackup = medium_->ReadKeyBackup();
     } catch (const std::exception& e) {
-        Log::Warning(std::string("Store: the key's backup could not be read (") + e.what() + ")");
+        Warn({"the key's backup could not be read (", e.what(), ")"});
     }
 
     if (!ChooseKey(storedKey, keyBackup, bytes)) {
@@ -210,8 +189,8 @@ void Store::Load() {
         } catch (const std::exception& e) {
             readOnly_ = true;
             key_.clear();
-            Log::Error(std::string("Store: no secure random source for the key (") + e.what() +
-                       "); running in memory, and nothing is saved this run");
+            Fail({"no secure random source for the key (", e.what(),
+                  "); running in memory, and nothing is saved this run"});
             return;
         }
         keyUnsaved_ = true;
@@ -219,7 +198,7 @@ void Store::Load() {
             syncedBytes_ = bytes;
             DropUncheckable(*bytes, storedKey);
         } else if (storedKey) {
-            Log::Warning("Store: the key was damaged; a new one is made");
+            Warn({"the key was damaged; a new one is made"});
         }
         return;
     }
@@ -255,8 +234,8 @@ bool Store::ChooseKey(const std::optional<std::string>& stored,
         key_ = std::move(spare);
         keyBackupHolds_ = key_;
         keyRepair_ = true;
-        Log::Warning(std::string("Store: the key was ") + (stored ? "damaged" : "missing") +
-                     "; its backup is used, and the key is written again at the next save");
+        Warn({"the key was ", stored ? "damaged" : "missing",
+              "; its backup is used, and the key is written again at the next save"});
         return true;
     }
     if (!hasPrimary) return false;
@@ -293,10 +272,10 @@ void Store::LoadValues(const std::string& bytes) {
     const std::string reason = current.damage.empty() ? "unverified" : "damaged";
     if (!current.values.empty()) {
         if (!current.damage.empty()) {
-            Log::Warning("Store: the saved values are damaged (" + current.damage + "); " +
-                         std::to_string(current.values.size()) +
-                         " of them are read, the others are taken from the previous save where "
-                         "it has them, and the damaged bytes are set aside");
+            Warn({"the saved values are damaged (", current.damage, "); ",
+                  std::to_string(current.values.size()),
+                  " of them are read, the others are taken from the previous save where it has "
+                  "them, and the damaged bytes are set aside"});
         }
         values_ = std::move(current.values);
         synced_ = values_;
@@ -305,7 +284,7 @@ void Store::LoadValues(const std::string& bytes) {
         return;
     }
     for (const std::string& name : current.failed) {
-        Log::Warning("Store: the saved value of " + name + " failed its check");
+        Warn({"the saved value of ", name, " failed its check"});
     }
     SetAside(bytes, reason);
     LoadBackup(current.damage.empty() ? "not one of them passed its check" : current.damage,
@@ -320,27 +299,26 @@ void Store::FillFromBackup(const std::vector<std::string>& failed) {
             previous = Check(*backup).values;
         }
     } catch (const std::exception& e) {
-        Log::Warning(std::string("Store: the previous save cannot be read (") + e.what() + ")");
+        Warn({"the previous save cannot be read (", e.what(), ")"});
     }
     // Values that did not come through lost whatever they lack: a key missing from them may have
     // been cut off, or have had its own name damaged.
-    std::set<std::string> restored;
+    std::set<std::string, std::less<>> restored;
     for (auto& [name, value] : previous) {
         if (values_.find(name) != values_.end()) continue;
         const std::string quoted = Quoted(name);
         const bool failedHere = std::find(failed.begin(), failed.end(), quoted) != failed.end();
         restored.insert(quoted);
         if (!failedHere) {
-            Log::Warning("Store: the saved value of " + quoted +
-                         " is lost; the one of the previous save is loaded instead");
+            Warn({"the saved value of ", quoted,
+                  " is lost; the one of the previous save is loaded instead"});
         }
         values_.emplace(name, std::move(value));
     }
     for (const std::string& name : failed) {
-        Log::Warning("Store: the saved value of " + name + " failed its check" +
-                     (restored.count(name) != 0
-                          ? "; the one of the previous save is loaded instead"
-                          : " and reads as its default"));
+        Warn({"the saved value of ", name, " failed its check",
+              restored.count(name) != 0 ? "; the one of the previous save is loaded instead"
+                                        : " and reads as its default"});
     }
 }
 
@@ -350,14 +328,13 @@ void Store::DropUncheckable(const std::string& bytes, const std::optional<std::s
     const std::string problem = storedKey ? "damaged" : "missing";
     if (unchecked > 0) {
         // One warning for the lot: every value fails for the same reason.
-        Log::Warning("Store: the key was " + problem + "; a new one is made, and the " +
-                     std::to_string(unchecked) +
-                     " saved values cannot be checked and read as their defaults");
+        Warn({"the key was ", problem, "; a new one is made, and the ", std::to_string(unchecked),
+              " saved values cannot be checked and read as their defaults"});
     } else if (!document.Whole()) {
-        Log::Warning("Store: the saved values are damaged (" + document.damage +
-                     "); starting empty, the damaged bytes are set aside");
+        Warn({"the saved values are damaged (", document.damage,
+              "); starting empty, the damaged bytes are set aside"});
     } else if (storedKey) {
-        Log::Warning("Store: the key was damaged; a new one is made");
+        Warn({"the key was damaged; a new one is made"});
     }
     if (unchecked > 0 || !document.Whole()) {
         SetAside(bytes, document.Whole() ? "unverified" : "damaged");
@@ -365,33 +342,35 @@ void Store::DropUncheckable(const std::string& bytes, const std::optional<std::s
 }
 
 void Store::LoadBackup(const std::string& problem, bool quietWhenAbsent) {
-    const std::string cause = "Store: the saved values cannot be used (" + problem + "); ";
+    const auto warn = [&problem](std::string_view outcome, std::string_view why = {},
+                                 std::string_view after = {}) {
+        Warn({"the saved values cannot be used (", problem, "); ", outcome, why, after});
+    };
     std::optional<std::string> backup;
     try {
         backup = medium_->ReadBackup();
     } catch (const std::exception& e) {
-        Log::Warning(cause + "the previous save cannot be read either (" + e.what() +
-                     "), so the store starts empty");
+        warn("the previous save cannot be read either (", e.what(), "), so the store starts empty");
         return;
     }
     if (!backup) {
         if (!quietWhenAbsent) {
-            Log::Warning(cause + "there is no previous save, so the store starts empty");
+            warn("there is no previous save, so the store starts empty");
         }
         return;
     }
     backupHolds_ = *backup;
     Reading previous = Check(*backup);
     if (previous.values.empty()) {
-        Log::Warning(cause + "the previous save cannot be used either, so the store starts empty");
+        warn("the previous save cannot be used either, so the store starts empty");
         return;
     }
     if (previous.Complete()) {
         lastComplete_ = *backup;
-        Log::Warning(cause + "the previous complete save is loaded instead");
+        warn("the previous complete save is loaded instead");
     } else {
-        Log::Warning(cause + "what can be read of the previous save is loaded instead (" +
-                     std::to_string(previous.values.size()) + " values)");
+        warn("what can be read of the previous save is loaded instead (",
+             std::to_string(previous.values.size()), " values)");
     }
     values_ = std::move(previous.values);
 }
@@ -400,25 +379,23 @@ std::optional<Store::Value> Store::CheckEntry(const Json& entry,
                                               std::optional<std::string>& name) const {
     if (!entry.is_object()) return std::nullopt;
     name = GetText(entry, "key", "key_hex");
-    const auto type = entry.find("type");
-    const auto mac = entry.find("mac");
-    if (!name || type == entry.end() || !type->is_string() || mac == entry.end() ||
-        !mac->is_string()) {
-        return std::nullopt;
-    }
-    const auto& typeName = type->get_ref<const std::string&>();
+    const std::string* type = TextMember(entry, "type");
+    const std::string* mac = TextMember(entry, "mac");
+    if (!name || type == nullptr || mac == nullptr) return std::nullopt;
+    const std::string& typeName = *type;
 
     std::optional<Value> value;
     std::string text;  // the value as its check covers it
+    const Json* raw = FindMember(entry, "value");
     if (typeName == kIntType) {
-        if (const auto number = WholeNumber<std::int32_t>(entry.value("value", Json()))) {
+        if (const auto number = raw != nullptr ? WholeNumber<std::int32_t>(*raw) : std::nullopt) {
             value.emplace(std::in_place_type<ObscuredInt>, *number);
             text = std::to_string(*number);
         }
     } else if (typeName == kBoolType) {
-        if (const Json flag = entry.value("value", Json()); flag.is_boolean()) {
-            value.emplace(std::in_place_type<bool>, flag.get<bool>());
-            text = flag.get<bool>() ? "true" : "false";
+        if (const auto* flag = raw != nullptr ? raw->get_ptr<const bool*>() : nullptr) {
+            value.emplace(std::in_place_type<bool>, *flag);
+            text = *flag ? "true" : "false";
         }
     } else if (typeName == kStringType) {
         if (auto string = GetText(entry, "value", "value_hex")) {
@@ -426,18 +403,15 @@ std::optional<Store::Value> Store::CheckEntry(const Json& entry,
             value.emplace(std::in_place_type<std::string>, std::move(*string));
         }
     }
-    if (!value ||
-        !ConstantTimeEqual(Mac(key_, typeName, *name, text), mac->get_ref<const std::string&>())) {
-        return std::nullopt;
-    }
+    if (!value || !ConstantTimeEqual(Mac(key_, typeName, *name, text), *mac)) return std::nullopt;
     return value;
 }
 
 void Store::SetAside(std::string bytes, std::string reason) {
     pendingAside_ = PendingAside{std::move(bytes), std::move(reason)};
     if (auto error = FlushAside()) {
-        Log::Error("Store: the untrusted values could not be set aside (" + *error +
-                   "); trying again at the next save");
+        Fail({"the untrusted values could not be set aside (", *error,
+              "); trying again at the next save"});
     }
 }
 
@@ -471,41 +445,48 @@ void Store::KeepBackup() {
         medium_->WriteBackup(*lastComplete_);
         backupHolds_ = lastComplete_;
     } catch (const std::exception& e) {
-        Log::Warning(std::string("Store: the previous save could not be kept as the backup (") +
-                     e.what() + "); the older backup stays");
+        Warn({"the previous save could not be kept as the backup (", e.what(),
+              "); the older backup stays"});
     }
 }
 
 std::string Store::Serialize() const {
     // Ordered, so that a person inspecting a file reads each entry as key, type, value, check.
-    std::vector<Json> entries;
+    std::vector<std::string> entries;
     entries.reserve(values_.size());
     for (const auto& [name, value] : values_) {
-        Json entry = Json::object();
+        JsonWriter entry;
+        entry.BeginObject();
         PutText(entry, "key", "key_hex", name);
+        std::string_view type;
+        std::string text;  // the value as its check covers it
         if (const auto* number = std::get_if<ObscuredInt>(&value)) {
             const std::int32_t plain = *number;
-            entry["type"] = kIntType;
-            entry["value"] = plain;
-            entry["mac"] = Mac(key_, kIntType, name, std::to_string(plain));
+            type = kIntType;
+            text = std::to_string(plain);
+            entry.Key("type").String(type);
+            entry.Key("value").Int(plain);
         } else if (const auto* flag = std::get_if<bool>(&value)) {
-            entry["type"] = kBoolType;
-            entry["value"] = *flag;
-            entry["mac"] = Mac(key_, kBoolType, name, *flag ? "true" : "false");
+            type = kBoolType;
+            text = *flag ? "true" : "false";
+            entry.Key("type").String(type);
+            entry.Key("value").Bool(*flag);
         } else {
-            const auto& string = std::get<std::string>(value);
-            entry["type"] = kStringType;
-            PutText(entry, "value", "value_hex", string);
-            entry["mac"] = Mac(key_, kStringType, name, string);
+            type = kStringType;
+            text = std::get<std::string>(value);
+            entry.Key("type").String(type);
+            PutText(entry, "value", "value_hex", text);
         }
-        entries.push_back(std::move(entry));
+        entry.Key("mac").String(Mac(key_, type, name, text));
+        entry.EndObject();
+        entries.push_back(entry.Text());
     }
-    return WriteStoreDocument(entries);
+    return JoinStoreDocument(entries);
 }
 
 bool Store::SaveFailed(const std::string& why) {
     // A store that cannot save is asked again and again; the log hears of it once.
-    if (!saveFailing_) Log::Error("Store: not saved: " + why);
+    if (!saveFailing_) Fail({"not saved: ", why});
     saveFailing_ = true;
     return false;
 }
@@ -516,8 +497,8 @@ bool Store::Save() {
         return SaveFailed("the saved values could not be read, and saving would replace them");
     }
     if (auto error = FlushAside()) {
-        Log::Error("Store: the untrusted values could not be set aside (" + *error +
-                   "); saving over them all the same");
+        Fail({"the untrusted values could not be set aside (", *error,
+              "); saving over them all the same"});
         pendingAside_.reset();
     }
     try {
@@ -556,8 +537,8 @@ void Store::SaveKeyBackup() {
         keyBackupHolds_ = key_;
     } catch (const std::exception& e) {
         if (!keyBackupWarned_) {
-            Log::Warning(std::string("Store: the key's backup could not be written (") +
-                         e.what() + "); trying again at the next save");
+            Warn({"the key's backup could not be written (", e.what(),
+                  "); trying again at the next save"});
         }
         keyBackupWarned_ = true;
     }
@@ -568,8 +549,8 @@ void Store::MergeWithMedium() {
     try {
         now = medium_->ReadValues();
     } catch (const std::exception& e) {
-        Log::Warning(std::string("Store: what the medium holds now could not be read (") +
-                     e.what() + "); this game's values are saved as they are");
+        Warn({"what the medium holds now could not be read (", e.what(),
+              "); this game's values are saved as they are"});
         return;
     }
     if (!now || now == syncedBytes_) return;
@@ -634,8 +615,7 @@ bool Store::KeepAside(const std::string& bytes, std::string_view reason) {
     try {
         medium_->SetAside(bytes, reason);
     } catch (const std::exception& e) {
-        Log::Error(std::string("Store: the unusable bytes could not be kept aside (") + e.what() +
-                   ")");
+        Fail({"the unusable bytes could not be kept aside (", e.what(), ")"});
         return false;
     }
     return true;

@@ -1,10 +1,10 @@
 // The store's saved document: written one entry a line, read whole or entry by entry.
 #include "platform/store/store_document.hpp"
 
-#include "platform/text/json_writer.hpp"
-
 #include <cstdint>
 #include <utility>
+
+#include "platform/store/obscured.hpp"
 
 namespace platform {
 namespace {
@@ -39,9 +39,22 @@ std::size_t EntryEnd(std::string_view span) {
 
 // Only a version above this build's can have been written on purpose; any other is damage.
 bool IsLaterVersion(const Json& version) {
-    return (version.is_number_unsigned() && version.get<std::uint64_t>() > kVersion) ||
-           (version.is_number_integer() && version.get<std::int64_t>() > kVersion);
+    if (const auto* number = version.get_ptr<const Json::number_unsigned_t*>()) {
+        return *number > kVersion;
+    }
+    const auto* number = version.get_ptr<const Json::number_integer_t*>();
+    return number != nullptr && *number > kVersion;
 }
+
+// True when the object has the member, and it is that text.
+bool IsText(const Json& object, const char* name, std::string_view text) {
+    const Json* member = FindMember(object, name);
+    const auto* string = member != nullptr ? member->get_ptr<const std::string*>() : nullptr;
+    return string != nullptr && *string == text;
+}
+
+// This build's version, in any spelling of the number: 1, 1.0 and 1e0 alike.
+bool IsVersion(const Json& version) { return WholeNumber<std::int64_t>(version) == kVersion; }
 
 // The version named by the head of a document that did not parse, while the head is legible.
 Json HeadVersion(std::string_view bytes) {
@@ -78,13 +91,18 @@ void SearchEntries(std::string_view bytes, StoreDocument& document) {
 }  // namespace
 
 std::string WriteStoreDocument(const std::vector<Json>& entries) {
+    std::vector<std::string> lines;
+    lines.reserve(entries.size());
+    for (const Json& entry : entries) lines.push_back(WriteJson(entry));
+    return JoinStoreDocument(lines);
+}
+
+std::string JoinStoreDocument(const std::vector<std::string>& entries) {
     std::string text(kHead);
     text += std::to_string(kVersion) + R"(,"values":[)";
     for (std::size_t i = 0; i < entries.size(); ++i) {
         text += '\n';
-        JsonWriter entry;
-        entry.Tree(entries[i]);
-        text += entry.Text();
+        text += entries[i];
         if (i + 1 < entries.size()) text += ',';
     }
     text += "\n]}\n";
@@ -95,11 +113,12 @@ StoreDocument ReadStoreDocument(std::string_view bytes) {
     StoreDocument document;
     const Json whole = ParseJson(bytes, /*allowExceptions=*/false);
     Json version = HeadVersion(bytes);
-    if (whole.is_object() && whole.value("format", Json()) == kFormat) {
-        version = whole.value("version", Json());
-        const auto values = whole.find("values");
-        if (version == kVersion && values != whole.end() && values->is_array()) {
-            document.entries.assign(values->begin(), values->end());
+    if (IsText(whole, "format", kFormat)) {
+        const Json* named = FindMember(whole, "version");
+        version = named != nullptr ? *named : Json();
+        const Json* values = FindMember(whole, "values");
+        if (IsVersion(version) && values != nullptr && values->is_array()) {
+            document.entries = *values->get_ptr<const Json::array_t*>();
             return document;
         }
     }

@@ -28,6 +28,9 @@ struct StoreDocument {
 // Every entry goes on its own line, so that a person can read the file and a damaged byte stays
 // within one entry. The document is the same JSON as ever: older builds read it as they always did.
 std::string WriteStoreDocument(const std::vector<Json>& entries);
+// The same document from entries already written, each as the one-line JSON object of its line:
+// the store writes its entries straight to text, without building them as trees first.
+std::string JoinStoreDocument(const std::vector<std::string>& entries);
 
 // Reads a whole document as it is. A document that does not parse is searched entry by entry
 // instead: an entry's start can only be its own, because inside a JSON string every quote is

@@ -83,6 +83,28 @@ private:
 
 }  // namespace
 
+Json JsonObject(std::initializer_list<std::pair<const char*, Json>> members) {
+    Json::object_t object;
+    for (const auto& [name, value] : members) object.emplace_back(name, value);
+    return Json(std::move(object));
+}
+
+// The object is walked as the library's own vector of members: its iterators would compile
+// their checks and errors in beside every lookup.
+const Json* FindMember(const Json& object, std::string_view name) {
+    const auto* members = object.get_ptr<const Json::object_t*>();
+    if (members == nullptr) return nullptr;
+    for (const auto& [key, value] : *members) {
+        if (key == name) return &value;
+    }
+    return nullptr;
+}
+
+void RefuseAsList(const Json& value) {
+    throw Json::type_error::create(302, std::string("type must be array, but is ") +
+                                            value.type_name(), &value);
+}
+
 Json ParseJson(std::string_view text, bool allowExceptions) {
     Json result;
     TreeBuilder builder(result, allowExceptions);

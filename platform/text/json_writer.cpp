@@ -71,9 +71,11 @@ void JsonWriter::Double(double value) {
 
 void JsonWriter::Tree(const Json& value) {
     switch (value.type()) {
+        // Containers are walked as the library's own types: its iterators would compile their
+        // checks and errors in for cases the switch has already decided.
         case Json::value_t::object:
             BeginObject();
-            for (const auto& [key, member] : value.items()) {
+            for (const auto& [key, member] : *value.get_ptr<const Json::object_t*>()) {
                 Key(key);
                 Tree(member);
             }
@@ -81,32 +83,33 @@ void JsonWriter::Tree(const Json& value) {
             return;
         case Json::value_t::array:
             BeginArray();
-            for (const Json& element : value) Tree(element);
+            for (const Json& element : *value.get_ptr<const Json::array_t*>()) Tree(element);
             EndArray();
             return;
         case Json::value_t::string:
-            String(value.get_ref<const std::string&>());
+            String(*value.get_ptr<const std::string*>());
             return;
         case Json::value_t::boolean:
-            Bool(value.get<bool>());
+            Bool(*value.get_ptr<const bool*>());
             return;
         case Json::value_t::number_integer:
-            Int(value.get<std::int64_t>());
+            Int(*value.get_ptr<const Json::number_integer_t*>());
             return;
         case Json::value_t::number_unsigned:
-            Unsigned(value.get<std::uint64_t>());
+            Unsigned(*value.get_ptr<const Json::number_unsigned_t*>());
             return;
         case Json::value_t::number_float:
-            Double(value.get<double>());
+            Double(*value.get_ptr<const Json::number_float_t*>());
             return;
         case Json::value_t::binary: {
+            const Json::binary_t& binary = *value.get_ptr<const Json::binary_t*>();
             BeginObject();
             Key("bytes").BeginArray();
-            for (const std::uint8_t byte : value.get_binary()) Unsigned(byte);
+            for (const std::uint8_t byte : binary) Unsigned(byte);
             EndArray();
             Key("subtype");
-            if (value.get_binary().has_subtype())
-                Unsigned(value.get_binary().subtype());
+            if (binary.has_subtype())
+                Unsigned(binary.subtype());
             else
                 Null();
             EndObject();
@@ -151,33 +154,51 @@ Lead LeadOf(unsigned char byte) {
     throw Json::type_error::create(316, what, static_cast<const Json*>(nullptr));
 }
 
-}  // namespace
+// Where text stops being well-formed UTF-8: the index of the first byte that breaks it, or npos
+// when none does; `cut` says the text ends inside a character.
+struct Utf8Fault {
+    std::size_t at = std::string_view::npos;
+    bool cut = false;
+};
 
-void JsonWriter::String(std::string_view value) {
-    Separate();
-    text_ += '"';
+Utf8Fault FindUtf8Fault(std::string_view text) {
     std::size_t i = 0;
-    while (i < value.size()) {
-        const auto byte = static_cast<unsigned char>(value[i]);
-        if (byte >= 0x80) {
-            const Lead lead = LeadOf(byte);
-            if (lead.continuations < 0)
-                NotUtf8("invalid UTF-8 byte at index " + std::to_string(i) + ": 0x" + HexByte(byte));
-            std::size_t k = 1;
-            for (; k <= static_cast<std::size_t>(lead.continuations); ++k) {
-                if (i + k == value.size())
-                    NotUtf8("incomplete UTF-8 string; last byte: 0x" +
-                            HexByte(static_cast<unsigned char>(value.back())));
-                const auto next = static_cast<unsigned char>(value[i + k]);
-                const unsigned char low = k == 1 ? lead.low : 0x80, high = k == 1 ? lead.high : 0xbf;
-                if (next < low || next > high)
-                    NotUtf8("invalid UTF-8 byte at index " + std::to_string(i + k) + ": 0x" +
-                            HexByte(next));
-            }
-            text_.append(value.substr(i, k));
-            i += k;
+    while (i < text.size()) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80) {
+            ++i;
             continue;
         }
+        const Lead lead = LeadOf(byte);
+        if (lead.continuations < 0) return {i};
+        for (std::size_t k = 1; k <= static_cast<std::size_t>(lead.continuations); ++k) {
+            if (i + k == text.size()) return {i + k, true};
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            const unsigned char low = k == 1 ? lead.low : 0x80, high = k == 1 ? lead.high : 0xbf;
+            if (next < low || next > high) return {i + k};
+        }
+        i += static_cast<std::size_t>(lead.continuations) + 1;
+    }
+    return {};
+}
+
+}  // namespace
+
+bool IsUtf8(std::string_view text) { return FindUtf8Fault(text).at == std::string_view::npos; }
+
+// Refused before anything is written, with the first fault the tree's own writer reports.
+void JsonWriter::String(std::string_view value) {
+    if (const Utf8Fault fault = FindUtf8Fault(value); fault.at != std::string_view::npos) {
+        if (fault.cut)
+            NotUtf8("incomplete UTF-8 string; last byte: 0x" +
+                    HexByte(static_cast<unsigned char>(value.back())));
+        NotUtf8("invalid UTF-8 byte at index " + std::to_string(fault.at) + ": 0x" +
+                HexByte(static_cast<unsigned char>(value[fault.at])));
+    }
+    Separate();
+    text_ += '"';
+    for (const char c : value) {
+        const auto byte = static_cast<unsigned char>(c);
         switch (byte) {
             case '"': text_ += "\\\""; break;
             case '\\': text_ += "\\\\"; break;
@@ -193,10 +214,9 @@ void JsonWriter::String(std::string_view value) {
                     text_ += kHex[byte >> 4];
                     text_ += kHex[byte & 0xfU];
                 } else {
-                    text_ += static_cast<char>(byte);
+                    text_ += c;
                 }
         }
-        ++i;
     }
     text_ += '"';
 }

@@ -13,6 +13,10 @@
 
 namespace platform {
 
+// True for text the writer takes: well-formed UTF-8 (no overlong forms, no surrogates, nothing
+// past U+10FFFF), the same test by which String refuses the rest.
+bool IsUtf8(std::string_view text);
+
 class JsonWriter {
 public:
     void BeginObject() { Open('{'); }

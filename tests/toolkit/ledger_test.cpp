@@ -321,4 +321,24 @@ TEST(PlayerRecord, ItsIntegersLoadOnlyAsIntegersInTheirRange) {
     }
 }
 
+// The list is read whole or not at all: a bad element or anything but an array leaves the
+// record's list as it was, with the serializer's own error.
+TEST(PlayerRecord, ItsResourcesLoadOnlyFromAWholeArray) {
+    toolkit::Inventory inventory;
+    inventory.resources.emplace_back(TypeResources::Resources, 0, 7);
+    for (const char* text : {R"({"resources":{}})", R"({"resources":5})",
+                             R"({"resources":[{"value":1},{"value":"x"}]})"}) {
+        toolkit::Inventory kept = inventory;
+        EXPECT_THROW(from_json(platform::ParseJson(text), kept), platform::Json::type_error)
+            << text;
+        ASSERT_EQ(kept.resources.size(), 1u) << text;
+        EXPECT_EQ(kept.resources[0].value.Value(), 7) << text;
+    }
+    toolkit::Inventory read = inventory;
+    from_json(platform::ParseJson(R"({"resources":null})"), read);
+    EXPECT_EQ(read.resources.size(), 1u) << "null is missing";
+    from_json(platform::ParseJson(R"({"resources":[]})"), read);
+    EXPECT_TRUE(read.resources.empty());
+}
+
 }  // namespace

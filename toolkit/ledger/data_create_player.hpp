@@ -17,9 +17,9 @@ struct Inventory {
 };
 
 inline void to_json(platform::Json& j, const Inventory& inv) {
-    j = platform::Json::object();
-    j["resources"] = platform::Json::array();
-    for (const auto& item : inv.resources) j["resources"].push_back(item);
+    platform::Json::array_t resources;
+    for (const auto& item : inv.resources) resources.emplace_back(item);
+    j = platform::JsonObject({{"resources", std::move(resources)}});
 }
 inline void from_json(const platform::Json& j, Inventory& inv) {
     platform::ReadMember(j, "resources", inv.resources);
@@ -46,12 +46,11 @@ struct DataCreatePlayer {
 };
 
 inline void to_json(platform::Json& j, const DataCreatePlayer& d) {
-    j = platform::Json::object();
-    j["createdTimestamp"] = d.createdTimestamp;
-    j["interstitialAds"] = d.interstitialAds;
-    j["numberAds"] = d.numberAds;
-    j["isRemoveAds"] = d.isRemoveAds;
-    j["inventoryNew"] = d.inventoryNew;
+    j = platform::JsonObject({{"createdTimestamp", d.createdTimestamp},
+                              {"interstitialAds", d.interstitialAds},
+                              {"numberAds", d.numberAds},
+                              {"isRemoveAds", d.isRemoveAds},
+                              {"inventoryNew", d.inventoryNew}});
 }
 
 // The plain integers are read as strictly as the obscured ones: an integer in the field's range,

@@ -66,9 +66,9 @@ public:
 // Members in field order: "type" as its integer value, then "idItem" and "value" as plain
 // numbers however they are held in memory.
 inline void to_json(platform::Json& j, const ItemResources& item) {
-    j = platform::Json{{"type", static_cast<std::int32_t>(item.type)},
-                       {"idItem", item.idItem.Value()},
-                       {"value", item.value.Value()}};
+    j = platform::JsonObject({{"type", static_cast<std::int32_t>(item.type)},
+                              {"idItem", item.idItem.Value()},
+                              {"value", item.value.Value()}});
 }
 inline void from_json(const platform::Json& j, ItemResources& item) {
     // Read as strictly as the numbers beside it: a plain read would cut 2.5 to 2.

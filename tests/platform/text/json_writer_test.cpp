@@ -122,4 +122,26 @@ TEST(JsonWriter, TreesAreWrittenAsTheirDump) {
     }
 }
 
+// The test the store uses to choose hex over text is the writer's own: every text it passes is
+// written, every text it fails is refused, and a refused text leaves the writer as it was.
+TEST(JsonWriter, IsUtf8AnswersForExactlyTheTextsTheWriterTakes) {
+    for (const std::string text :
+         {"", "plain", "\xc3\xa9", "\xf4\x8f\xbf\xbf", "\xed\x9f\xbf", "\xff", "a\x80", "\xc0\xaf",
+          "\xe0\x80\x80", "\xed\xa0\x80", "\xf4\x90\x80\x80", "ok\xe2\x82", "\xe2\x28\xa1"}) {
+        SCOPED_TRACE(::testing::PrintToString(text));
+        JsonWriter w;
+        w.BeginArray();
+        w.Int(1);
+        bool taken = true;
+        try {
+            w.String(text);
+        } catch (const Json::type_error&) {
+            taken = false;
+        }
+        EXPECT_EQ(platform::IsUtf8(text), taken);
+        w.EndArray();
+        EXPECT_EQ(w.Text(), taken ? Json::array({1, text}).dump() : "[1]");
+    }
+}
+
 }  // namespace
