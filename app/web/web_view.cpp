@@ -5,9 +5,6 @@
 #include <string>
 
 #include "game/board/box.hpp"
-#include "game/board/game_play_controller.hpp"
-#include "game/flow/game_controller.hpp"
-#include "game/levels/graphic_controller.hpp"
 #include "game/presentation/mimlet.hpp"
 #include "game/scene/state_report.hpp"
 #include "platform/draw/camera.hpp"
@@ -17,7 +14,6 @@
 
 namespace web {
 namespace {
-using platform::Json;
 using platform::JsonWriter;
 
 // A tenth of a pixel: steadier than the float, so that an unchanged screen reads the same.
@@ -30,41 +26,27 @@ void Rect(JsonWriter& w, platform::Vector2 centre, platform::Vector2 size) {
     w.Key("h").Value(Tenth(size.y));
 }
 
-// The report's boxes (the ones the player sees, in board order) with the box picture's place
-// on the screen added to each.
-void Boxes(JsonWriter& w, const Json& reported, const game::GamePlayController& play,
-           const platform::Camera* camera) {
-    w.BeginArray();
-    std::size_t i = 0;
-    for (const auto& ref : play.GraphicController->Boxes) {
-        if (!ref || !ref->gameObject().activeInHierarchy() || i >= reported.size()) continue;
-        const auto& r = reported[i++];
-        w.BeginObject();
-        w.Key("pieces").Tree(r["pieces"]);
-        w.Key("done").Tree(r["done"]);
-        const platform::GameObject& o = ref->gameObject();
-        // A rectangle of the box's own units (at scale 1) around it, on the screen.
-        const auto onScreen = [&](platform::Vector2 size) {
-            const platform::Vector3 p = o.position();
-            const platform::Vector3 s = o.lossyScale();
-            const float hw = size.x * s.x / 2, hh = size.y * s.y / 2;
-            const platform::Vector3 low = camera->WorldToScreenPoint({p.x - hw, p.y - hh, p.z});
-            const platform::Vector3 high = camera->WorldToScreenPoint({p.x + hw, p.y + hh, p.z});
-            Rect(w, {(low.x + high.x) / 2, (low.y + high.y) / 2},
-                 {std::abs(high.x - low.x), std::abs(high.y - low.y)});
-        };
-        const auto* sprite = o.GetComponent<platform::SpriteRenderer>();
-        if (camera != nullptr && sprite != nullptr) onScreen(sprite->sprite.size);
-        // Where a press still lands on the box: it reaches past the picture.
-        const auto* tap = o.GetComponent<platform::TapArea>();
-        if (camera != nullptr && tap != nullptr) {
-            w.Key("tap").BeginObject();
-            onScreen(tap->size);
-            w.EndObject();
-        }
+// A box's picture's place on the screen, and its `tap` area's: a rectangle of the box's own units
+// (at scale 1) around it.
+void BoxPlace(JsonWriter& w, const game::Box& box, const platform::Camera* camera) {
+    if (camera == nullptr) return;
+    const platform::GameObject& o = box.gameObject();
+    const auto onScreen = [&](platform::Vector2 size) {
+        const platform::Vector3 p = o.position();
+        const platform::Vector3 s = o.lossyScale();
+        const float hw = size.x * s.x / 2, hh = size.y * s.y / 2;
+        const platform::Vector3 low = camera->WorldToScreenPoint({p.x - hw, p.y - hh, p.z});
+        const platform::Vector3 high = camera->WorldToScreenPoint({p.x + hw, p.y + hh, p.z});
+        Rect(w, {(low.x + high.x) / 2, (low.y + high.y) / 2},
+             {std::abs(high.x - low.x), std::abs(high.y - low.y)});
+    };
+    if (const auto* sprite = o.GetComponent<platform::SpriteRenderer>()) onScreen(sprite->sprite.size);
+    // Where a press still lands on the box: it reaches past the picture.
+    if (const auto* tap = o.GetComponent<platform::TapArea>()) {
+        w.Key("tap").BeginObject();
+        onScreen(tap->size);
         w.EndObject();
     }
-    w.EndArray();
 }
 
 // A widget's rectangle on the stage, its object's name, the name of the object that holds it
@@ -103,21 +85,13 @@ void Interface(JsonWriter& w, platform::Engine& engine) {
 }  // namespace
 
 std::string AccessView(platform::Engine& engine) {
-    // The game's own fields come from the state report, without its held log and events.
-    const Json report = game::StateReport(engine, game::ReportReads::Skip);
     JsonWriter w;
     w.BeginObject();
-    for (const char* key : {"level", "maxCols", "maxValueCols", "moves", "par", "stars", "hint",
-                            "selected", "refused", "caption", "vibrate", "rewinds", "panels"})
-        if (report.contains(key)) w.Key(key).Tree(report[key]);
-    if (report.contains("sound")) w.Key("sound").Tree(report["sound"]["on"]);
-    if (!report.contains("selected")) w.Key("selected").Null();
+    const platform::Camera* camera = engine.mainCamera();
+    game::MirrorFields(w, engine, [camera](JsonWriter& out, const game::Box& box) { BoxPlace(out, box, camera); });
     w.Key("skins").BeginArray();
     for (const auto skin : game::Mimlet::skinList) w.Value(skin);
     w.EndArray();
-    game::GameController* gc = game::GameController::Ins.Get();
-    if (gc != nullptr && gc->gamePlayController && report.contains("boxes"))
-        Boxes(w.Key("boxes"), report["boxes"], *gc->gamePlayController, engine.mainCamera());
     Interface(w, engine);
     w.EndObject();
     return w.Text();

@@ -53,7 +53,8 @@ std::vector<const Box*> BoxesOnBoard(const GamePlayController& play) {
     return on;
 }
 
-void Boxes(JsonWriter& w, const GamePlayController& play) {
+// The mirror's boxes have their places on the screen (`boxPlace`) instead of the world's.
+void Boxes(JsonWriter& w, const GamePlayController& play, const BoxPlace* boxPlace) {
     w.BeginArray();
     for (const Box* on : BoxesOnBoard(play)) {
         const Box& box = *on;
@@ -61,11 +62,14 @@ void Boxes(JsonWriter& w, const GamePlayController& play) {
         w.Key("pieces").BeginArray();
         for (const auto& piece : box.Mimlets().BottomUp()) w.Value(piece ? piece->id : -1);
         w.EndArray();
-        const platform::Vector3 p = box.gameObject().position();
-        w.Key("x").Value(Rounded(p.x));
-        w.Key("y").Value(Rounded(p.y));
-        w.Key("z").Value(Rounded(p.z));
+        if (boxPlace == nullptr) {
+            const platform::Vector3 p = box.gameObject().position();
+            w.Key("x").Value(Rounded(p.x));
+            w.Key("y").Value(Rounded(p.y));
+            w.Key("z").Value(Rounded(p.z));
+        }
         w.Key("done").Value(box.playController() && box.isDoneBox());
+        if (boxPlace != nullptr) (*boxPlace)(w, box);
         w.EndObject();
     }
     w.EndArray();
@@ -155,27 +159,33 @@ void Events(JsonWriter& w, platform::Engine& engine, const GamePlayController* p
 }
 
 void AddInterface(JsonWriter& w, platform::Engine& engine, const GamePlayController* play,
-                  ReportReads reads) {
+                  ReportReads reads, bool full) {
     GUIManager* gui = GUIManager::ExistingInstance();
     RatingReviewManager* rating = RatingReviewManager::ExistingInstance();
     GameManager* gm = GameManager::ExistingInstance();
     GameController* gc = GameController::Ins.Get();
     if (gui != nullptr) {
         w.Key("caption").Value(gui->levelText ? gui->levelText->text : "");
-        w.Key("rewindText").Value(gui->rewindText ? gui->rewindText->text : "");
-        w.Key("sound").BeginObject();
-        w.Key("on").Value(gui->isSoundTurnOn);
-        w.Key("volumes").BeginArray();
-        for (const auto& s : gui->allSound) w.Value(s ? s->volume : 0.0f);
-        w.EndArray();
-        w.EndObject();
+        if (full) {
+            w.Key("rewindText").Value(gui->rewindText ? gui->rewindText->text : "");
+            w.Key("sound").BeginObject();
+            w.Key("on").Value(gui->isSoundTurnOn);
+            w.Key("volumes").BeginArray();
+            for (const auto& s : gui->allSound) w.Value(s ? s->volume : 0.0f);
+            w.EndArray();
+            w.EndObject();
+        } else {
+            w.Key("sound").Value(gui->isSoundTurnOn);  // the mirror's: on or not
+        }
         w.Key("vibrate").Value(gui->canVibrate);
-        w.Key("icons").BeginObject();
-        w.Key("sound").Value(gui->soundImg ? gui->soundImg->sprite.name : "");
-        w.Key("vibrate").Value(gui->vibrateImg ? gui->vibrateImg->sprite.name : "");
-        w.EndObject();
-        // The stars the winning panel shows lit at this moment: they light one by one.
-        w.Key("starsLit").Value(Active(gui->winningCanvasPanel) && gui->starReveal ? gui->starReveal->Lit() : 0);
+        if (full) {
+            w.Key("icons").BeginObject();
+            w.Key("sound").Value(gui->soundImg ? gui->soundImg->sprite.name : "");
+            w.Key("vibrate").Value(gui->vibrateImg ? gui->vibrateImg->sprite.name : "");
+            w.EndObject();
+            // The stars the winning panel shows lit at this moment: they light one by one.
+            w.Key("starsLit").Value(Active(gui->winningCanvasPanel) && gui->starReveal ? gui->starReveal->Lit() : 0);
+        }
     }
     if (gm != nullptr)
         w.Key("rewinds").Value(engine.store().GetInt(keys::Rewind, keys::kDefaultRewinds));
@@ -188,16 +198,18 @@ void AddInterface(JsonWriter& w, platform::Engine& engine, const GamePlayControl
     w.Key("stuck").Value(gui != nullptr && Active(gui->stuckBanner));
     w.Key("saveNotice").Value(SaveNoticeShows(engine));
     w.EndObject();
-    w.Key("hand").BeginObject();
-    if (gc != nullptr && gc->tutorialHand) {
-        const platform::Vector3 p = gc->tutorialHand->position();
-        w.Key("exists").Value(true);
-        w.Key("x").Value(Rounded(p.x));
-        w.Key("y").Value(Rounded(p.y));
-    } else {
-        w.Key("exists").Value(false);
+    if (full) {
+        w.Key("hand").BeginObject();
+        if (gc != nullptr && gc->tutorialHand) {
+            const platform::Vector3 p = gc->tutorialHand->position();
+            w.Key("exists").Value(true);
+            w.Key("x").Value(Rounded(p.x));
+            w.Key("y").Value(Rounded(p.y));
+        } else {
+            w.Key("exists").Value(false);
+        }
+        w.EndObject();
     }
-    w.EndObject();
     std::optional<int> selected;
     if (play != nullptr && play->currentBox) {
         const auto& boxes = play->GraphicController->Boxes;
@@ -223,51 +235,56 @@ void AddInterface(JsonWriter& w, platform::Engine& engine, const GamePlayControl
     }
     if (reads != ReportReads::Skip) Events(w.Key("events"), engine, play, gui, reads);
 }
-}  // namespace
 
-std::string StateReportText(platform::Engine& engine, ReportReads reads) {
-    JsonWriter w;
-    w.BeginObject();
+// The report's members into `w`'s open object; with `mirror`, only those the accessible mirror
+// reads, its boxes placed on the screen by it. Made twice, so that an engine that only mirrors
+// (the browser's release build) carries none of the rest.
+template <bool full>
+void ReportFields(JsonWriter& w, platform::Engine& engine, ReportReads reads, const BoxPlace* mirror) {
     GameManager* gm = GameManager::ExistingInstance();
     GameController* gc = GameController::Ins.Get();
     GamePlayController* play = gc != nullptr ? gc->gamePlayController.Get() : nullptr;
     w.Key("level").Value(gm != nullptr ? std::optional<int>(gm->currentLevel) : std::nullopt);
     if (play != nullptr) {
-        w.Key("numberCols").Value(play->numberCols);
+        if (full) w.Key("numberCols").Value(play->numberCols);
         w.Key("maxCols").Value(play->maxCols);
         w.Key("maxValueCols").Value(play->maxValueCols);
-        w.Key("numberColors").Value(play->numberColors);
-        w.Key("numberRows").Value(play->numberRows);
-        w.Key("maxBoxPerRow").Value(play->maxBoxPerRow);
-        Boxes(w.Key("boxes"), *play);
-        const GraphicController& g = *play->GraphicController;
-        w.Key("background").Value(g.background && !g.backgroundList.empty() &&
-                                          g.background->sprite == g.backgroundList.back()
-                                      ? 1
-                                      : 0);
-        if (engine.mainCamera() != nullptr) {
-            const BoardEdges e = DataController::Edges();
-            w.Key("edges").BeginObject();
-            w.Key("L").Value(Rounded(e.L));
-            w.Key("W").Value(Rounded(e.W));
-            w.Key("Z").Value(Rounded(e.Z));
-            w.EndObject();
+        if (full) {
+            w.Key("numberColors").Value(play->numberColors);
+            w.Key("numberRows").Value(play->numberRows);
+            w.Key("maxBoxPerRow").Value(play->maxBoxPerRow);
         }
-        w.Key("anchors").BeginObject();
-        w.Key("posRow1").Value(Rounded(g.posRow1->position().y));
-        w.Key("posRow1_2").Value(Rounded(g.posRow1_2->position().y));
-        w.Key("posRow2_2").Value(Rounded(g.posRow2_2->position().y));
-        w.EndObject();
-        w.Key("history").Value(play->movementSaveStack.Count());
-        w.Key("isPeeking").Value(play->IsPeeking());
-        w.Key("randomList").BeginArray();
-        for (const int id : play->DataController->randomList) w.Value(id);
-        w.EndArray();
+        Boxes(w.Key("boxes"), *play, mirror);
+        if (full) {
+            const GraphicController& g = *play->GraphicController;
+            w.Key("background").Value(g.background && !g.backgroundList.empty() &&
+                                              g.background->sprite == g.backgroundList.back()
+                                          ? 1
+                                          : 0);
+            if (engine.mainCamera() != nullptr) {
+                const BoardEdges e = DataController::Edges();
+                w.Key("edges").BeginObject();
+                w.Key("L").Value(Rounded(e.L));
+                w.Key("W").Value(Rounded(e.W));
+                w.Key("Z").Value(Rounded(e.Z));
+                w.EndObject();
+            }
+            w.Key("anchors").BeginObject();
+            w.Key("posRow1").Value(Rounded(g.posRow1->position().y));
+            w.Key("posRow1_2").Value(Rounded(g.posRow1_2->position().y));
+            w.Key("posRow2_2").Value(Rounded(g.posRow2_2->position().y));
+            w.EndObject();
+            w.Key("history").Value(play->movementSaveStack.Count());
+            w.Key("isPeeking").Value(play->IsPeeking());
+            w.Key("randomList").BeginArray();
+            for (const int id : play->DataController->randomList) w.Value(id);
+            w.EndArray();
+        }
         const DataController& data = *play->DataController;
         w.Key("moves").Value(play->movesMade);
         w.Key("par").Value(data.par);
         w.Key("stars").Value(play->lastStars);
-        w.Key("redeals").Value(data.redeals);
+        if (full) w.Key("redeals").Value(data.redeals);
         const PlayCoach* coach = play->coach.Get();
         const auto hint = coach != nullptr ? coach->hint() : std::nullopt;
         if (hint) {
@@ -278,15 +295,18 @@ std::string StateReportText(platform::Engine& engine, ReportReads reads) {
         } else {
             w.Key("hint").Null();
         }
-        w.Key("winnable").Value(coach != nullptr ? coach->winnable() : std::nullopt);
-        const auto way = coach != nullptr ? coach->wayOut() : std::nullopt;
-        if (way)
-            w.Key("wayOut").Value(*way == WayOut::ExtraBox ? "extraBox" : "rewindOrReplay");
-        else
-            w.Key("wayOut").Null();
+        if (full) {
+            w.Key("winnable").Value(coach != nullptr ? coach->winnable() : std::nullopt);
+            const auto way = coach != nullptr ? coach->wayOut() : std::nullopt;
+            if (way)
+                w.Key("wayOut").Value(*way == WayOut::ExtraBox ? "extraBox" : "rewindOrReplay");
+            else
+                w.Key("wayOut").Null();
+        }
     }
-    w.Key("isAddBox").Value(gm != nullptr && gm->isAddBox);
-    AddInterface(w, engine, play, reads);
+    if (full) w.Key("isAddBox").Value(gm != nullptr && gm->isAddBox);
+    AddInterface(w, engine, play, reads, full);
+    if (!full) return;
     w.Key("isTutorialLevel").Value(gc != nullptr && gc->isTutorialLevel);
     if (reads != ReportReads::Skip) {
         const auto entries =
@@ -301,8 +321,19 @@ std::string StateReportText(platform::Engine& engine, ReportReads reads) {
         w.EndArray();
     }
     w.Key("time").Value(engine.time().time);
+}
+}  // namespace
+
+std::string StateReportText(platform::Engine& engine, ReportReads reads) {
+    JsonWriter w;
+    w.BeginObject();
+    ReportFields<true>(w, engine, reads, nullptr);
     w.EndObject();
     return w.Text();
+}
+
+void MirrorFields(platform::JsonWriter& w, platform::Engine& engine, const BoxPlace& boxPlace) {
+    ReportFields<false>(w, engine, ReportReads::Skip, &boxPlace);
 }
 
 platform::Json StateReport(platform::Engine& engine, ReportReads reads) {

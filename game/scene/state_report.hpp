@@ -5,10 +5,17 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/call_ref.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/text/json.hpp"
 
+namespace platform {
+class JsonWriter;
+}
+
 namespace game {
+
+class Box;
 
 // What a report does with the log entries and trace events it lists: Take lists those since the
 // last taking report and removes them (the CLI's `state`); Peek lists every one still held and
@@ -24,6 +31,16 @@ std::string StateReportText(platform::Engine& engine, ReportReads reads = Report
 
 // The same report read back into a tree, for callers that look inside it.
 platform::Json StateReport(platform::Engine& engine, ReportReads reads = ReportReads::Take);
+
+// Adds a box's place on the screen to its object in the mirror's boxes.
+using BoxPlace = platform::CallRef<void(platform::JsonWriter&, const Box&)>;
+
+// The report's members that the page's accessible mirror reads every frame (app/web/web_view),
+// written by the report's own code into `w`'s open object, as a report that skips the held log
+// and events has them: level, maxCols, maxValueCols, boxes (pieces and done, then what
+// `boxPlace` adds), moves, par, stars, hint, caption, vibrate, rewinds, panels, selected and
+// refused; and sound, which is here whether it is on.
+void MirrorFields(platform::JsonWriter& w, platform::Engine& engine, const BoxPlace& boxPlace);
 
 // The screen point (pixels, origin bottom-left) of box i's centre, or nullopt when there is none.
 std::optional<platform::Vector2> BoxScreenPoint(platform::Engine& engine, int i);

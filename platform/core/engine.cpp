@@ -78,9 +78,9 @@ void Engine::Tick(double realSeconds) {
 }
 
 void Engine::DeliverPresses() {
-    while (!presses_.empty()) {
-        const Vector2 p = presses_.front();
-        presses_.pop_front();
+    // In arrival order; a press that arrives during delivery goes out in this frame too.
+    for (std::size_t next = 0; next < presses_.size(); ++next) {
+        const Vector2 p = presses_[next];
         ++pressesDelivered_;
         if (Button* button = ButtonAt(scene_->FindObjectsOfType<Button>(), CanvasPoint(p))) {
             button->Click();
@@ -100,6 +100,7 @@ void Engine::DeliverPresses() {
         for (Component* c : receivers)
             if (!target.IsDestroyed()) RunGuarded([c] { c->OnPointerDown(); });
     }
+    presses_.clear();
 }
 
 Vector2 Engine::CanvasPoint(Vector2 screenPoint) const {

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <vector>
 
@@ -132,7 +131,7 @@ private:
     Device* device_ = nullptr;
     Tweens tweens_{time_.frameCount};
     Trace trace_;
-    std::deque<Vector2> presses_;
+    std::vector<Vector2> presses_;
     std::uint64_t pressesDelivered_ = 0;
     DrawList drawList_;
     TextLayouts texts_;

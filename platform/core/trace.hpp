@@ -1,7 +1,6 @@
 // What the player saw start and heard, in order: the record a headless run and tests read.
 #pragma once
 
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -29,11 +28,11 @@ public:
     // Everything since the last call.
     std::vector<TraceEvent> Take();
     // What Take would return, left in place: for readers that must change nothing.
-    const std::deque<TraceEvent>& Held() const { return events_; }
+    const std::vector<TraceEvent>& Held() const { return events_; }
 
 private:
     static constexpr std::size_t kMaxHeld = 4096;  // a run that nobody reads stays small
-    std::deque<TraceEvent> events_;
+    std::vector<TraceEvent> events_;
 };
 
 }  // namespace platform

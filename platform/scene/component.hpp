@@ -43,7 +43,6 @@ public:
     // Copying, for templates and the object pool. A copy starts unattached and unstarted; its
     // references into the copied hierarchy are then pointed at the copy (RemapReferences).
     virtual std::unique_ptr<Component> Clone() const = 0;
-    virtual void AssignFrom(const Component& source) = 0;
     virtual void RemapReferences(const ReferenceMap&) {}
     virtual std::string TypeName() const = 0;
 
@@ -68,7 +67,7 @@ private:
     bool started_ = false;
 };
 
-// Gives a component its copy operations from its own copy constructor and assignment, and its
+// Gives a component its copy from its own copy constructor, and its
 // place for the casts: it is a Derived, a Base and each of the Interfaces (which it inherits).
 // Derived components keep plain value members (and Refs), so the defaults are exactly right.
 template <class Derived, class Base = Component, class... Interfaces>
@@ -78,9 +77,6 @@ public:
 
     std::unique_ptr<Component> Clone() const override {
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));
-    }
-    void AssignFrom(const Component& source) override {
-        static_cast<Derived&>(*this) = static_cast<const Derived&>(source);
     }
     void* As(const void* key) noexcept override {
         auto* self = static_cast<Derived*>(this);

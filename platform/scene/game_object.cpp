@@ -68,6 +68,15 @@ Vector3 GameObject::lossyScale() const {
     return localScale_.Scaled(parent_->lossyScale());
 }
 
+Component* ReferenceMap::CopyOf(const Component* component) const {
+    if (component == nullptr || !component->IsAttached()) return nullptr;
+    const GameObject& from = component->gameObject();
+    GameObject* to = Find(&from);
+    if (to == nullptr) return nullptr;
+    const int index = from.ComponentIndex(component);
+    return to->components()[static_cast<std::size_t>(index)].get();
+}
+
 int GameObject::ComponentIndex(const Component* c) const {
     for (std::size_t i = 0; i < components_.size(); ++i)
         if (components_[i].get() == c) return static_cast<int>(i);

@@ -112,15 +112,12 @@ public:
     void operator()(Ref<GameObject>& ref) const {
         if (auto* to = Find(ref.Raw())) ref = Ref<GameObject>(to);
     }
+    // The component at the same place on the copy of its object, or null when its object was
+    // not copied (or it is on none).
+    Component* CopyOf(const Component* component) const;
     template <class T>
     void operator()(Ref<T>& ref) const {
-        T* raw = ref.Raw();
-        if (raw == nullptr || !raw->IsAttached()) return;
-        const GameObject& from = raw->gameObject();
-        GameObject* to = Find(&from);
-        if (to == nullptr) return;
-        const int index = from.ComponentIndex(raw);
-        ref = Ref<T>(ComponentCast<T>(to->components()[static_cast<std::size_t>(index)].get()));
+        if (Component* copy = CopyOf(ref.Raw())) ref = Ref<T>(ComponentCast<T>(copy));
     }
     template <class T>
     void operator()(std::vector<Ref<T>>& refs) const {

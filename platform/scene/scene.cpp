@@ -8,7 +8,7 @@
 
 namespace platform {
 
-void RunGuarded(const std::function<void()>& step) {
+void RunGuarded(CallRef<void()> step) {
     try {
         step();
     } catch (const std::exception& e) {
@@ -119,7 +119,7 @@ std::vector<GameObject*> Scene::RootObjects() const {
     return out;
 }
 
-void Scene::ForEachActiveComponent(const std::function<void(Component&)>& step) {
+void Scene::ForEachActiveComponent(CallRef<void(Component&)> step) {
     std::vector<std::pair<Component*, std::shared_ptr<const Lifeline>>> snapshot;
     snapshot.reserve(objects_.size() * 2);
     for (const auto& o : objects_) {
@@ -129,12 +129,9 @@ void Scene::ForEachActiveComponent(const std::function<void(Component&)>& step) 
     for (auto& [c, life] : snapshot) {
         // A component destroyed or switched off by an earlier one in this walk is skipped.
         if (!life->alive || !c->owner_->activeInHierarchy()) continue;
-        Guarded(*c, step);
+        Component& component = *c;
+        RunGuarded([&] { step(component); });
     }
-}
-
-void Scene::Guarded(Component& c, const std::function<void(Component&)>& step) {
-    RunGuarded([&] { step(c); });
 }
 
 void Scene::RunStartSteps() {

@@ -1,11 +1,11 @@
 // The loaded scene: owns its objects, runs their lifecycle steps and destroys them at frame end.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/core/call_ref.hpp"
 #include "platform/scene/game_object.hpp"
 
 namespace platform {
@@ -76,11 +76,10 @@ public:
     // Calls `step` on every live, active component in creation order; a snapshot is taken first,
     // so components added meanwhile wait for the next walk, and an exception from one component
     // is logged and the walk goes on.
-    void ForEachActiveComponent(const std::function<void(Component&)>& step);
+    void ForEachActiveComponent(CallRef<void(Component&)> step);
 
 private:
     friend class GameObject;
-    void Guarded(Component& c, const std::function<void(Component&)>& step);
     GameObject& Adopt(std::unique_ptr<GameObject> object);
     void CopyTree(const GameObject& from, GameObject& to, ReferenceMap& map);
 
@@ -92,6 +91,6 @@ private:
 
 // Runs a lifecycle step so that a failing component is logged as an exception entry and the
 // caller carries on with the next one.
-void RunGuarded(const std::function<void()>& step);
+void RunGuarded(CallRef<void()> step);
 
 }  // namespace platform

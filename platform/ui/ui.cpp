@@ -31,7 +31,7 @@ void ClickEvent::Invoke() const {
     const auto bindings = bindings_;
     const auto listeners = listeners_;
     for (const auto& b : bindings)
-        RunGuarded([&b] { b.call(*b.target); });  // a target that is gone is a null reference
+        RunGuarded([&b] { ((*b.target).*b.call)(); });  // a target that is gone is a null reference
     for (const auto& l : listeners)
         if (l) RunGuarded(l);
 }

@@ -53,13 +53,15 @@ public:
     struct Binding {
         std::string name;  // the handler's name, such as "Replay"
         Ref<Component> target;
-        std::function<void(Component&)> call;
+        // The target's own method, called on the target (which is a T): a plain member pointer
+        // rather than a wrapper made for each class bound.
+        void (Component::*call)();
     };
 
     template <class T>
     void Bind(std::string name, T& target, void (T::*method)()) {
         bindings_.push_back({std::move(name), Ref<Component>(&target),
-                             [method](Component& c) { (static_cast<T&>(c).*method)(); }});
+                             static_cast<void (Component::*)()>(method)});
     }
     void AddListener(Handler listener) { listeners_.push_back(std::move(listener)); }
     void RemoveAllListeners() { listeners_.clear(); }

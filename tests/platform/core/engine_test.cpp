@@ -284,6 +284,20 @@ TEST_F(EngineTest, HeldSavesWaitAndGoOnceReleased) {
     engine.SetStore(nullptr);
 }
 
+TEST(TraceTest, ARunNobodyReadsKeepsItsNewestEventsInOrderUnderACap) {
+    Trace trace;
+    constexpr int kRecorded = 20000;
+    for (int i = 0; i < kRecorded; ++i) trace.Record(TraceKind::Sound, std::to_string(i), i);
+    const auto& held = trace.Held();
+    ASSERT_FALSE(held.empty());
+    EXPECT_LE(held.size(), 4096u);
+    for (std::size_t k = 0; k < held.size(); ++k)
+        EXPECT_EQ(held[k].name, std::to_string(kRecorded - static_cast<int>(held.size()) + static_cast<int>(k)));
+    const std::size_t heldCount = held.size();
+    EXPECT_EQ(trace.Take().size(), heldCount);
+    EXPECT_TRUE(trace.Held().empty());
+}
+
 TEST(RandomTest, RangesAreHalfOpenAndSeedsRepeat) {
     Random a(42), b(42);
     for (int i = 0; i < 1000; ++i) {

@@ -30,6 +30,26 @@ TEST(StableSort, MatchesTheStandardStableSortOnRandomListsWithManyEqualKeys) {
     }
 }
 
+// Sizes on both sides of the merge's run widths, in the orders that stress a merge: already
+// sorted, reversed, and keys that are all equal.
+TEST(StableSort, MatchesTheStandardStableSortAcrossRunWidths) {
+    const std::vector<std::pair<const char*, int (*)(int, int)>> orders = {
+        {"sorted", [](int i, int) { return i; }},
+        {"reversed", [](int i, int size) { return size - i; }},
+        {"all equal", [](int, int) { return 0; }},
+        {"sawtooth", [](int i, int) { return i % 7; }},
+    };
+    for (const auto& [name, key] : orders)
+        for (int size : {4, 5, 7, 8, 9, 15, 16, 31, 33, 127, 129, 1025}) {
+            std::vector<Item> items;
+            for (int i = 0; i < size; ++i) items.emplace_back(key(i, size), i);
+            std::vector<Item> expected = items;
+            std::stable_sort(expected.begin(), expected.end(), ByKey);
+            StableSort(items, ByKey);
+            EXPECT_EQ(items, expected) << name << ", " << size << " items";
+        }
+}
+
 TEST(StableSort, MovesItemsThatCannotBeCopied) {
     std::vector<std::unique_ptr<int>> items;
     for (int v : {3, 1, 2, 1}) items.push_back(std::make_unique<int>(v));
