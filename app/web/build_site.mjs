@@ -8,6 +8,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import * as terser from 'terser';
+import { compactSvg } from './compact_svg.mjs';
 import { wasmFunctions } from './wasm_functions.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -26,15 +27,14 @@ fs.mkdirSync(outDir, { recursive: true });
 const put = (name, bytes) => fs.writeFileSync(path.join(outDir, name), bytes);
 const copy = (from, name) => fs.copyFileSync(from, path.join(outDir, name));
 
-// Every SVG under assets/art, named by its path without the extension, its head comment and the
-// blanks between elements dropped: the pictures travel inside the page's scripts.
+// Every SVG under assets/art, named by its path without the extension and written short
+// (compact_svg.mjs): the pictures travel inside the page's scripts.
 function svgFiles(dir, prefix = '') {
   const out = {};
   for (const entry of fs.readdirSync(dir, { withFileTypes: true }).sort((a, b) => a.name.localeCompare(b.name))) {
     if (entry.isDirectory()) Object.assign(out, svgFiles(path.join(dir, entry.name), prefix + entry.name + '/'));
     else if (entry.name.endsWith('.svg')) {
-      const text = fs.readFileSync(path.join(dir, entry.name), 'utf8');
-      out[prefix + entry.name.slice(0, -4)] = text.replace(/<!--[\s\S]*?-->/g, '').replace(/>\s+</g, '><').trim();
+      out[prefix + entry.name.slice(0, -4)] = compactSvg(fs.readFileSync(path.join(dir, entry.name), 'utf8'));
     }
   }
   return out;
