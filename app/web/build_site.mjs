@@ -61,10 +61,14 @@ const LATER = ['sounds.js'];
 const source = (files) => files.map((f) => fs.readFileSync(path.join(here, 'site', f), 'utf8')).join('\n');
 // Scripts travel minified: the comments and the long names are for the people who read the
 // sources, not for a phone's download. Without the hooks, the minifier is told there are none
-// (self.MimletHooks is false), and drops every call that feeds them.
+// (self.MimletHooks is false), and drops every call that feeds them. Its two unsafe rewrites
+// hold for these scripts and the engine's glue: no function of theirs that does not use `this`
+// is called with `new` or has its prototype read, so any may be an arrow or a method.
+// `toplevel` is for a script whose top-level names no other script reads (the worker's).
 const HOOKS_LEFT_OUT = release ? { 'self.MimletHooks': false } : {};
-const minify = async (code, name) => {
-  const out = await terser.minify(code, { ecma: 2020, compress: { passes: 2, global_defs: HOOKS_LEFT_OUT }, mangle: true,
+const minify = async (code, name, { toplevel = false } = {}) => {
+  const out = await terser.minify(code, { ecma: 2020, toplevel,
+    compress: { passes: 2, global_defs: HOOKS_LEFT_OUT, unsafe_arrows: true, unsafe_methods: true }, mangle: true,
     format: { comments: false } });
   if (!out.code) throw new Error(`terser gave nothing for ${name}`);
   return out.code;
@@ -133,5 +137,5 @@ for (const f of files) hash.update(f).update(fs.readFileSync(path.join(outDir, f
 const version = hash.digest('hex').slice(0, 16);
 const worker = fs.readFileSync(path.join(here, 'site/sw.js'), 'utf8')
   .replace('__VERSION__', version).replace('__FILES__', JSON.stringify(['./', ...kept]));
-put('sw.js', await minify(worker, 'sw.js') + '\n');
+put('sw.js', await minify(worker, 'sw.js', { toplevel: true }) + '\n');
 console.log(`site ${version}: ${files.length + 1} files in ${outDir}`);
