@@ -7,6 +7,7 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import CleanCSS from 'clean-css';
 import * as terser from 'terser';
 import { compactSvg } from './compact_svg.mjs';
 import { wasmFunctions } from './wasm_functions.mjs';
@@ -78,10 +79,18 @@ put('app.js', '// Mimlet Sort: the page side of the game, with the pictures of i
 put('later.js', '// Mimlet Sort: the rest of the pictures and the sound effects, for after the first frame.\n' +
   await minify('self.MIMLET_LATER_ART=' + JSON.stringify(laterArt) + ';\n' + source(LATER), 'later.js') + '\n');
 
-// The page without its comments and indentation (its texts have no runs of blanks to keep).
+// The page without its comments, indentation and line breaks (its texts have no runs of blanks
+// to keep), its style minified by clean-css, and without the tags that the parser puts in by
+// itself where they stand (the head's and the body's, the end of the html element).
+const style = (css) => {
+  const out = new CleanCSS({ level: 1 }).minify(css);
+  if (out.errors.length) throw new Error(`index.html's style: ${out.errors.join('; ')}`);
+  return out.styles;
+};
 put('index.html', fs.readFileSync(path.join(here, 'site/index.html'), 'utf8')
-  .replace(/<!--[\s\S]*?-->\n?/g, '').replace(/\/\*[\s\S]*?\*\//g, '').replace(/^\s+/gm, ''));
-copy(path.join(here, 'site/manifest.webmanifest'), 'manifest.webmanifest');
+  .replace(/<!--[\s\S]*?-->\n?/g, '').replace(/<style>([\s\S]*?)<\/style>/, (_, css) => `<style>${style(css)}</style>`)
+  .replace(/^\s+/gm, '').replace(/>\n</g, '><').replace(/<\/?(head|body)>|<\/html>/g, ''));
+put('manifest.webmanifest', JSON.stringify(JSON.parse(fs.readFileSync(path.join(here, 'site/manifest.webmanifest'), 'utf8'))));
 put('mimlet.js', await minify(fs.readFileSync(path.join(engineDir, 'mimlet.js'), 'utf8'), 'mimlet.js') + '\n');
 
 function customSection(name, payload) {
