@@ -262,7 +262,9 @@
     const offlineCopy = Boolean(navigator.serviceWorker && navigator.serviceWorker.controller);
     if (offlineCopy) parts.compileSecondBeside();
     await Promise.all([parts.first, painter.loadFirstArt(), loadFont(), saves.open()]);
-    performance.mark('mimlet-loaded');
+    // Marks for a profile of the load, in the builds with the hooks; the release site keeps only
+    // the first frame's, which measure.mjs reads from it.
+    if (self.MimletHooks) performance.mark('mimlet-loaded');
     game = await createMimletModule({
       host,
       instantiateWasm(imports, receive) {
@@ -271,7 +273,7 @@
         return {};
       },
     });
-    performance.mark('mimlet-instantiated');
+    if (self.MimletHooks) performance.mark('mimlet-instantiated');
     if (offlineCopy) await parts.linkSecond('before the first frame');
     // The start in tasks of its own, apart from the instantiation: the scene built (a dealt
     // level proven); its first tick, with the page's listeners; its first drawing; then the

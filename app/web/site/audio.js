@@ -16,8 +16,9 @@ self.MimletAudio = function MimletAudio(host) {
   // Each one-shot is its own source, so several overlap freely.
   let sounds = null;
   const FIRST_CLIP = 'click';
-  const audio = { ctx: null, buffers: new Map(), jobs: new Map(), unmade: new Set(), asked: false, waiting: [],
-    firstGesture: null, runningAt: null, render: { first: null, last: null, ms: 0 } };
+  const audio = { ctx: null, buffers: new Map(), jobs: new Map(), unmade: new Set(), asked: false, waiting: [] };
+  // The sound's clock, for the test hooks only (the release site's build drops what keeps it).
+  const clock = { firstGesture: null, runningAt: null, render: { first: null, last: null, ms: 0 } };
   const played = [];
   // A clip held by a context that a gesture could not wake (a key that does not count, say)
   // is dropped rather than heard late.
@@ -33,7 +34,7 @@ self.MimletAudio = function MimletAudio(host) {
     try { audio.ctx = new Context(); } catch (e) { return; }
     const running = () => {
       if (audio.ctx.state !== 'running') return;
-      if (audio.runningAt === null) audio.runningAt = performance.now();
+      if (self.MimletHooks && clock.runningAt === null) clock.runningAt = performance.now();
       const now = performance.now();
       for (const w of audio.waiting.splice(0)) {
         if (now - w.entry.at > STALE_MS) { w.source.stop(); w.entry.dropped = true; }
@@ -52,8 +53,8 @@ self.MimletAudio = function MimletAudio(host) {
   // Runs a piece of a clip's rendering, timed; a clip that cannot be made is said once and
   // left silent.
   function renderPiece(name, work) {
-    const t0 = performance.now();
-    if (audio.render.first === null) audio.render.first = t0;
+    const t0 = self.MimletHooks ? performance.now() : 0;
+    if (self.MimletHooks && clock.render.first === null) clock.render.first = t0;
     try {
       let job = audio.jobs.get(name);
       if (!job) audio.jobs.set(name, job = sounds.renderer(name, audio.ctx.sampleRate));
@@ -63,8 +64,10 @@ self.MimletAudio = function MimletAudio(host) {
       audio.unmade.add(name);
       console.warn('[mimlet] sound not made:', name, String(e));
     }
-    audio.render.last = performance.now();
-    audio.render.ms += audio.render.last - t0;
+    if (self.MimletHooks) {
+      clock.render.last = performance.now();
+      clock.render.ms += clock.render.last - t0;
+    }
   }
 
   // The clip's buffer, finished now if it is not yet; null without a context or a clip.
@@ -109,7 +112,7 @@ self.MimletAudio = function MimletAudio(host) {
 
   // Inside every gesture: browsers let a page start sound only there.
   function unlockAudio() {
-    if (audio.firstGesture === null) audio.firstGesture = performance.now();
+    if (self.MimletHooks && clock.firstGesture === null) clock.firstGesture = performance.now();
     makeAudio();
     if (!audio.ctx || audio.ctx.state === 'running' || audio.ctx.state === 'closed') return;
     audio.asked = true;
@@ -153,9 +156,9 @@ self.MimletAudio = function MimletAudio(host) {
       played() { return played.map((p) => ({ ...p })); },
       clock() {
         const c = audio.ctx;
-        return { state: c ? c.state : 'none', firstGesture: audio.firstGesture, runningAt: audio.runningAt,
+        return { state: c ? c.state : 'none', firstGesture: clock.firstGesture, runningAt: clock.runningAt,
           baseLatency: c && c.baseLatency, outputLatency: c && c.outputLatency, clips: audio.buffers.size,
-          render: { ...audio.render } };
+          render: { ...clock.render } };
       },
     } : {}),
   };

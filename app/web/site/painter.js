@@ -111,7 +111,7 @@ self.MimletPainter = function MimletPainter(host) {
   function rasterise(p, name, img, w, h, bleed) {
     let bm = null;
     if (img) {
-      const t0 = performance.now();
+      const t0 = probe ? performance.now() : 0;
       bm = document.createElement('canvas');
       bm.width = w;
       bm.height = h;
