@@ -77,11 +77,17 @@ test('what the compactor does not know, it leaves as written', () => {
   const svg = (attributes) => `<svg xmlns="http://www.w3.org/2000/svg"><path ${attributes}/></svg>`;
   for (const [kept, why] of [
     ['d="M1e2 0.50 L 10 10"', 'a number with an exponent'],
-    ['id="g0.50"', 'an id'],
-    ['fill="url(#g0.50)"', 'a reference'],
+    ['id="g0.50" fill="url(#other)"', 'ids, where a reference names an id the picture lacks'],
     ['fill="#FFFFFF80"', 'a colour with alpha'],
     ['data-x="0.50"', 'an attribute it does not know'],
   ]) assert.equal(compactSvg(svg(kept)), svg(kept), why);
-  assert.equal(compactSvg(svg('d="M 10 0.50 L -0.25 1.0" stroke="#FFFFFF" fill="#12AB34"')),
-    svg('d="M10 .5L-.25 1" stroke="#fff" fill="#12ab34"'));
+  for (const [given, written] of [
+    ['d="M 10 0.50 L -0.25 1.0" stroke="#FFFFFF" fill="#12AB34"', 'd="M10 .5L-.25 1" stroke="#fff" fill="#12ab34"'],
+    // Whole numbers go relative: a move's further pairs are lines, a close returns to the
+    // subpath's start, an arc's radii and flags stay, and relative input keeps its points.
+    ['d="M0 0 L10 10 20 0"', 'd="M0 0l10 10l10-10"'],
+    ['d="M10 10 L 15 15 Z M 12 12 H 20 V 5"', 'd="M10 10l5 5Zm2 2h8v-7"'],
+    ['d="m10 10 5 5 z m 2 2 A 5 5 0 1 0 30 12"', 'd="M10 10l5 5zm2 2a5 5 0 1 0 18 0"'],
+    ['id="gradient" x="1"/><use href="#gradient" fill="url(#gradient)"', 'id="a" x="1"/><use href="#a" fill="url(#a)"'],
+  ]) assert.equal(compactSvg(svg(given)), svg(written), given);
 });
