@@ -55,7 +55,8 @@ for (const [name, svg] of Object.entries(art)) (FIRST_FRAMES_ART.test(name) ? fi
 // release site), then the engine's host (app.js), which makes the others and starts the loader.
 // The page's later script holds what only a press or the time after the first frame needs: the
 // rest of the pictures and the sound effects' recipe (sounds.js), whose clips are made after
-// the first frame.
+// the first frame. The page script's parts share one strict function scope: the names each
+// declares (MimletStage, MimletPainter, ...) are the others' to call and no one else's.
 const PAGE = ['idle.js', 'stage.js', 'painter.js', 'audio.js', 'input.js', 'access.js', 'saves.js',
   'engine.js', ...(release ? [] : ['hooks.js']), 'app.js'];
 const LATER = ['sounds.js'];
@@ -75,7 +76,7 @@ const minify = async (code, name, { toplevel = false } = {}) => {
   return out.code;
 };
 put('app.js', '// Mimlet Sort: the page side of the game, with the pictures of its first frames.\n' +
-  await minify('self.MIMLET_ART=' + JSON.stringify(firstArt) + ';\n' + source(PAGE), 'app.js') + '\n');
+  await minify('self.MIMLET_ART=' + JSON.stringify(firstArt) + ';\n(() => {\n\'use strict\';\n' + source(PAGE) + '\n})();', 'app.js') + '\n');
 put('later.js', '// Mimlet Sort: the rest of the pictures and the sound effects, for after the first frame.\n' +
   await minify('self.MIMLET_LATER_ART=' + JSON.stringify(laterArt) + ';\n' + source(LATER), 'later.js') + '\n');
 

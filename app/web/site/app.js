@@ -1,6 +1,5 @@
 // The page's host of the game: starts the engine, hands it the painter, the sound, the saves and the device, runs its frames and carries presses to it.
 (() => {
-  'use strict';  // inside: the build puts other scripts before this one, in app.js
   const ART = self.MIMLET_ART || {};  // picture name -> SVG text, put in front of this file by the build
 
   const canvas = document.getElementById('stage');
@@ -32,7 +31,7 @@
   }
 
   // The engine's two parts (engine.js); its first part compiles while the art and the font load.
-  const parts = self.MimletEngine({
+  const parts = MimletEngine({
     fail(text) {
       quit = true;
       fail(text);
@@ -44,7 +43,7 @@
   const coming = document.getElementById('coming');
 
   // ---------------------------------------------------------------- stage layout
-  const stage = self.MimletStage(canvas);
+  const stage = MimletStage(canvas);
   const { view } = stage;
 
   function layout() {
@@ -87,16 +86,16 @@
   }) : null;
   const probe = self.MimletHooks ? hooks.probe : null;
   let ready = false;  // the first frame with every picture in it is up
-  const painter = self.MimletPainter({
-    ctx, stage, art: ART, idle: self.MimletIdle, later, probe,
+  const painter = MimletPainter({
+    ctx, stage, art: ART, idle: MimletIdle, later, probe,
     ready: () => ready,
     redraw() { if (game && !quit) game._mimlet_redraw(); },
     prepare() { if (game && !quit) game._mimlet_prepare(); },
     ring: () => (access ? access.ring() : null),
     complete() { if (!ready) firstFrame(); },
   });
-  const sound = self.MimletAudio({ idle: self.MimletIdle });
-  const saves = self.MimletSaves;
+  const sound = MimletAudio({ idle: MimletIdle });
+  const saves = MimletSaves;
 
   // The page's second script (build_site.mjs): the pictures no start shows before a press and
   // the sound effects' recipe, fetched with the engine's second part and ready before any press
@@ -286,7 +285,7 @@
       return;
     }
     await new Promise(later);
-    access = self.MimletAccess({
+    access = MimletAccess({
       view: () => game.UTF8ToString(game._mimlet_view()),
       press: (x, y) => deliver(x, y),
       gesture: sound.unlock,
@@ -296,7 +295,7 @@
       pagePoint: stage.pagePoint,
       scale: () => view.scale,
     });
-    input = self.MimletInput({ canvas, stage, running: () => Boolean(game && !quit), gesture: sound.unlock, deliver });
+    input = MimletInput({ canvas, stage, running: () => Boolean(game && !quit), gesture: sound.unlock, deliver });
     listen();
     layout();
     if (game._mimlet_first_tick() !== 0) {

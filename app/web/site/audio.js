@@ -1,8 +1,7 @@
 // The sound: the audio context, the clips rendered from sounds.js's recipe in idle moments, and each clip played as the engine asks.
 // app.js makes this. `host` gives idle(f, wait) (work for idle time). The recipe comes with the page's later script
 // (recipe()): the context may be made and woken before it, and the clips are made after it.
-self.MimletAudio = function MimletAudio(host) {
-  'use strict';  // inside: the build puts other scripts before this one, in app.js
+function MimletAudio(host) {
   const { idle } = host;
 
   // The clips are made in the page from their recipe (sounds.js) at the context's own rate,
@@ -162,4 +161,4 @@ self.MimletAudio = function MimletAudio(host) {
       },
     } : {}),
   };
-};
+}

@@ -3,8 +3,7 @@
 // `holding(on)` shows or hides the sign that a held press waits for the second part,
 // `linked()` says that the engine's second part has come, and `later()` loads the page's own
 // second script and makes it ready (a promise).
-self.MimletEngine = function MimletEngine(host) {
-  'use strict';  // inside: the build puts this file after the pictures, in app.js
+function MimletEngine(host) {
   const { fail, holding, linked } = host;
   const FIRST = 'mimlet.wasm', SECOND = 'mimlet.deferred.wasm';
   const FAILED = 'Mimlet Sort could not load all of itself. Please check the connection and reload the page.';
@@ -238,4 +237,4 @@ self.MimletEngine = function MimletEngine(host) {
       waiting() { return { held: held.length, early: second.early.slice() }; },
     } : {}),
   };
-};
+}

@@ -6,8 +6,7 @@
 // the engine to list what it could show next, through drawList.prepare), ring() (the keyboard
 // focus's stage rectangle, or null), complete() (a frame came out with every picture in it) and
 // probe (the test hooks' step log, or null where the build has none).
-self.MimletPainter = function MimletPainter(host) {
-  'use strict';  // inside: the build puts other scripts before this one, in app.js
+function MimletPainter(host) {
   const { ctx, stage, idle } = host;
   // Where the build leaves the hooks out, it drops what would feed them.
   const probe = self.MimletHooks ? host.probe : null;
@@ -570,4 +569,4 @@ self.MimletPainter = function MimletPainter(host) {
       },
     } : {}),
   };
-};
+}
