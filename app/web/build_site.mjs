@@ -68,9 +68,9 @@ const source = (files) => files.map((f) => fs.readFileSync(path.join(here, 'site
 // is called with `new` or has its prototype read, so any may be an arrow or a method.
 // `toplevel` is for a script whose top-level names no other script reads (the worker's).
 const HOOKS_LEFT_OUT = release ? { 'self.MimletHooks': false } : {};
-const minify = async (code, name, { toplevel = false } = {}) => {
+const minify = async (code, name, { toplevel = false, defs = {} } = {}) => {
   const out = await terser.minify(code, { ecma: 2020, toplevel,
-    compress: { passes: 2, global_defs: HOOKS_LEFT_OUT, unsafe_arrows: true, unsafe_methods: true }, mangle: true,
+    compress: { passes: 2, global_defs: { ...HOOKS_LEFT_OUT, ...defs }, unsafe_arrows: true, unsafe_methods: true }, mangle: true,
     format: { comments: false } });
   if (!out.code) throw new Error(`terser gave nothing for ${name}`);
   return out.code;
@@ -92,7 +92,10 @@ put('index.html', fs.readFileSync(path.join(here, 'site/index.html'), 'utf8')
   .replace(/<!--[\s\S]*?-->\n?/g, '').replace(/<style>([\s\S]*?)<\/style>/, (_, css) => `<style>${style(css)}</style>`)
   .replace(/^\s+/gm, '').replace(/>\n</g, '><').replace(/<\/?(head|body)>|<\/html>/g, ''));
 put('manifest.webmanifest', JSON.stringify(JSON.parse(fs.readFileSync(path.join(here, 'site/manifest.webmanifest'), 'utf8'))));
-put('mimlet.js', await minify(fs.readFileSync(path.join(engineDir, 'mimlet.js'), 'utf8'), 'mimlet.js') + '\n');
+// The glue ends by offering the engine to CommonJS and AMD loaders; the page has neither, and
+// names it by its global (createMimletModule) alone.
+const NO_LOADERS = { exports: undefined, module: undefined, define: undefined };
+put('mimlet.js', await minify(fs.readFileSync(path.join(engineDir, 'mimlet.js'), 'utf8'), 'mimlet.js', { defs: NO_LOADERS }) + '\n');
 
 function customSection(name, payload) {
   const uleb = (n) => { const out = []; do { out.push((n & 0x7f) | (n > 0x7f ? 0x80 : 0)); n >>>= 7; } while (n); return out; };
