@@ -26,7 +26,6 @@ const FONT = process.env.MIMLET_FONT || '/usr/share/fonts/truetype/quicksand/Qui
 fs.rmSync(outDir, { recursive: true, force: true });
 fs.mkdirSync(outDir, { recursive: true });
 const put = (name, bytes) => fs.writeFileSync(path.join(outDir, name), bytes);
-const copy = (from, name) => fs.copyFileSync(from, path.join(outDir, name));
 
 // Every SVG under assets/art, named by its path without the extension and written short
 // (compact_svg.mjs): the pictures travel inside the page's scripts.
@@ -127,9 +126,10 @@ if (deferred.length) {
 console.log(`engine: ${deferred.length} of ${present.size} functions load after the first frame` +
   (listed.length > deferred.length ? ` (${listed.length - deferred.length} listed are no longer in it)` : ''));
 
-// The install icons: the SVG, and PNGs for launchers that want bitmaps.
+// The install icons: the SVG (written short, as the other pictures), and PNGs for launchers
+// that want bitmaps.
 const icon = path.join(root, 'assets/art/icon.svg');
-copy(icon, 'icon.svg');
+put('icon.svg', compactSvg(fs.readFileSync(icon, 'utf8')));
 for (const size of [192, 512])
   execFileSync('rsvg-convert', ['-w', String(size), '-h', String(size), '-o', path.join(outDir, `icon-${size}.png`), icon]);
 
