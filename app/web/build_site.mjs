@@ -7,7 +7,9 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import CleanCSS from 'clean-css';
 import * as terser from 'terser';
+import { compactSvg } from './compact_svg.mjs';
 import { wasmFunctions } from './wasm_functions.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -24,17 +26,15 @@ const FONT = process.env.MIMLET_FONT || '/usr/share/fonts/truetype/quicksand/Qui
 fs.rmSync(outDir, { recursive: true, force: true });
 fs.mkdirSync(outDir, { recursive: true });
 const put = (name, bytes) => fs.writeFileSync(path.join(outDir, name), bytes);
-const copy = (from, name) => fs.copyFileSync(from, path.join(outDir, name));
 
-// Every SVG under assets/art, named by its path without the extension, its head comment and the
-// blanks between elements dropped: the pictures travel inside the page's scripts.
+// Every SVG under assets/art, named by its path without the extension and written short
+// (compact_svg.mjs): the pictures travel inside the page's scripts.
 function svgFiles(dir, prefix = '') {
   const out = {};
   for (const entry of fs.readdirSync(dir, { withFileTypes: true }).sort((a, b) => a.name.localeCompare(b.name))) {
     if (entry.isDirectory()) Object.assign(out, svgFiles(path.join(dir, entry.name), prefix + entry.name + '/'));
     else if (entry.name.endsWith('.svg')) {
-      const text = fs.readFileSync(path.join(dir, entry.name), 'utf8');
-      out[prefix + entry.name.slice(0, -4)] = text.replace(/<!--[\s\S]*?-->/g, '').replace(/>\s+</g, '><').trim();
+      out[prefix + entry.name.slice(0, -4)] = compactSvg(fs.readFileSync(path.join(dir, entry.name), 'utf8'));
     }
   }
   return out;
@@ -54,31 +54,47 @@ for (const [name, svg] of Object.entries(art)) (FIRST_FRAMES_ART.test(name) ? fi
 // release site), then the engine's host (app.js), which makes the others and starts the loader.
 // The page's later script holds what only a press or the time after the first frame needs: the
 // rest of the pictures and the sound effects' recipe (sounds.js), whose clips are made after
-// the first frame.
+// the first frame. The page script's parts share one strict function scope: the names each
+// declares (MimletStage, MimletPainter, ...) are the others' to call and no one else's.
 const PAGE = ['idle.js', 'stage.js', 'painter.js', 'audio.js', 'input.js', 'access.js', 'saves.js',
   'engine.js', ...(release ? [] : ['hooks.js']), 'app.js'];
 const LATER = ['sounds.js'];
 const source = (files) => files.map((f) => fs.readFileSync(path.join(here, 'site', f), 'utf8')).join('\n');
 // Scripts travel minified: the comments and the long names are for the people who read the
 // sources, not for a phone's download. Without the hooks, the minifier is told there are none
-// (self.MimletHooks is false), and drops every call that feeds them.
+// (self.MimletHooks is false), and drops every call that feeds them. Its two unsafe rewrites
+// hold for these scripts and the engine's glue: no function of theirs that does not use `this`
+// is called with `new` or has its prototype read, so any may be an arrow or a method.
+// `toplevel` is for a script whose top-level names no other script reads (the worker's).
 const HOOKS_LEFT_OUT = release ? { 'self.MimletHooks': false } : {};
-const minify = async (code, name) => {
-  const out = await terser.minify(code, { ecma: 2020, compress: { passes: 2, global_defs: HOOKS_LEFT_OUT }, mangle: true,
+const minify = async (code, name, { toplevel = false, defs = {} } = {}) => {
+  const out = await terser.minify(code, { ecma: 2020, toplevel,
+    compress: { passes: 2, global_defs: { ...HOOKS_LEFT_OUT, ...defs }, unsafe_arrows: true, unsafe_methods: true }, mangle: true,
     format: { comments: false } });
   if (!out.code) throw new Error(`terser gave nothing for ${name}`);
   return out.code;
 };
 put('app.js', '// Mimlet Sort: the page side of the game, with the pictures of its first frames.\n' +
-  await minify('self.MIMLET_ART=' + JSON.stringify(firstArt) + ';\n' + source(PAGE), 'app.js') + '\n');
+  await minify('self.MIMLET_ART=' + JSON.stringify(firstArt) + ';\n(() => {\n\'use strict\';\n' + source(PAGE) + '\n})();', 'app.js') + '\n');
 put('later.js', '// Mimlet Sort: the rest of the pictures and the sound effects, for after the first frame.\n' +
   await minify('self.MIMLET_LATER_ART=' + JSON.stringify(laterArt) + ';\n' + source(LATER), 'later.js') + '\n');
 
-// The page without its comments and indentation (its texts have no runs of blanks to keep).
+// The page without its comments, indentation and line breaks (its texts have no runs of blanks
+// to keep), its style minified by clean-css, and without the tags that the parser puts in by
+// itself where they stand (the head's and the body's, the end of the html element).
+const style = (css) => {
+  const out = new CleanCSS({ level: 1 }).minify(css);
+  if (out.errors.length) throw new Error(`index.html's style: ${out.errors.join('; ')}`);
+  return out.styles;
+};
 put('index.html', fs.readFileSync(path.join(here, 'site/index.html'), 'utf8')
-  .replace(/<!--[\s\S]*?-->\n?/g, '').replace(/\/\*[\s\S]*?\*\//g, '').replace(/^\s+/gm, ''));
-copy(path.join(here, 'site/manifest.webmanifest'), 'manifest.webmanifest');
-put('mimlet.js', await minify(fs.readFileSync(path.join(engineDir, 'mimlet.js'), 'utf8'), 'mimlet.js') + '\n');
+  .replace(/<!--[\s\S]*?-->\n?/g, '').replace(/<style>([\s\S]*?)<\/style>/, (_, css) => `<style>${style(css)}</style>`)
+  .replace(/^\s+/gm, '').replace(/>\n</g, '><').replace(/<\/?(head|body)>|<\/html>/g, ''));
+put('manifest.webmanifest', JSON.stringify(JSON.parse(fs.readFileSync(path.join(here, 'site/manifest.webmanifest'), 'utf8'))));
+// The glue ends by offering the engine to CommonJS and AMD loaders; the page has neither, and
+// names it by its global (createMimletModule) alone.
+const NO_LOADERS = { exports: undefined, module: undefined, define: undefined };
+put('mimlet.js', await minify(fs.readFileSync(path.join(engineDir, 'mimlet.js'), 'utf8'), 'mimlet.js', { defs: NO_LOADERS }) + '\n');
 
 function customSection(name, payload) {
   const uleb = (n) => { const out = []; do { out.push((n & 0x7f) | (n > 0x7f ? 0x80 : 0)); n >>>= 7; } while (n); return out; };
@@ -110,9 +126,10 @@ if (deferred.length) {
 console.log(`engine: ${deferred.length} of ${present.size} functions load after the first frame` +
   (listed.length > deferred.length ? ` (${listed.length - deferred.length} listed are no longer in it)` : ''));
 
-// The install icons: the SVG, and PNGs for launchers that want bitmaps.
+// The install icons: the SVG (written short, as the other pictures), and PNGs for launchers
+// that want bitmaps.
 const icon = path.join(root, 'assets/art/icon.svg');
-copy(icon, 'icon.svg');
+put('icon.svg', compactSvg(fs.readFileSync(icon, 'utf8')));
 for (const size of [192, 512])
   execFileSync('rsvg-convert', ['-w', String(size), '-h', String(size), '-o', path.join(outDir, `icon-${size}.png`), icon]);
 
@@ -133,5 +150,5 @@ for (const f of files) hash.update(f).update(fs.readFileSync(path.join(outDir, f
 const version = hash.digest('hex').slice(0, 16);
 const worker = fs.readFileSync(path.join(here, 'site/sw.js'), 'utf8')
   .replace('__VERSION__', version).replace('__FILES__', JSON.stringify(['./', ...kept]));
-put('sw.js', await minify(worker, 'sw.js') + '\n');
+put('sw.js', await minify(worker, 'sw.js', { toplevel: true }) + '\n');
 console.log(`site ${version}: ${files.length + 1} files in ${outDir}`);

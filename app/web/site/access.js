@@ -5,8 +5,7 @@
 // one arrow step reaches, from the engine, inside whenEngine(run): `run` is called once the
 // engine can answer, at once or in order with the presses that wait for its second part) and
 // pagePoint(x, y) with scale() (stage pixels to page points).
-self.MimletAccess = function MimletAccess(host) {
-  'use strict';  // inside: the build puts this file after the pictures, in app.js
+function MimletAccess(host) {
   const mirror = document.getElementById('mirror');
   const said = document.getElementById('said');
 
@@ -30,9 +29,9 @@ self.MimletAccess = function MimletAccess(host) {
   const KEYS = { z: 'Rewind', backspace: 'Rewind', r: 'Replay', x: 'WatchVideo3', h: 'Hint', m: 'ActivatingMenu' };
   // Boxes 1 to 12 on the row of digits (by where the key sits, so any layout works) or by the
   // character typed.
-  const BOX_CODES = ['Digit1', 'Digit2', 'Digit3', 'Digit4', 'Digit5', 'Digit6', 'Digit7', 'Digit8', 'Digit9', 'Digit0', 'Minus', 'Equal'];
-  const BOX_KEYS = ['1', '2', '3', '4', '5', '6', '7', '8', '9', '0', '-', '='];
-  const NUMPAD = ['Numpad1', 'Numpad2', 'Numpad3', 'Numpad4', 'Numpad5', 'Numpad6', 'Numpad7', 'Numpad8', 'Numpad9', 'Numpad0'];
+  const BOX_KEYS = [...'1234567890-='];
+  const BOX_CODES = [...BOX_KEYS.slice(0, 10).map((d) => 'Digit' + d), 'Minus', 'Equal'];
+  const NUMPAD = BOX_KEYS.slice(0, 10).map((d) => 'Numpad' + d);
 
   let text = '';         // the view's text last read: an unchanged screen reads the same
   let view = null;       // ...and parsed
@@ -428,4 +427,4 @@ self.MimletAccess = function MimletAccess(host) {
     },
     view: () => view,
   };
-};
+}

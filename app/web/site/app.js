@@ -1,6 +1,5 @@
 // The page's host of the game: starts the engine, hands it the painter, the sound, the saves and the device, runs its frames and carries presses to it.
 (() => {
-  'use strict';  // inside: the build puts other scripts before this one, in app.js
   const ART = self.MIMLET_ART || {};  // picture name -> SVG text, put in front of this file by the build
 
   const canvas = document.getElementById('stage');
@@ -32,7 +31,7 @@
   }
 
   // The engine's two parts (engine.js); its first part compiles while the art and the font load.
-  const parts = self.MimletEngine({
+  const parts = MimletEngine({
     fail(text) {
       quit = true;
       fail(text);
@@ -44,7 +43,7 @@
   const coming = document.getElementById('coming');
 
   // ---------------------------------------------------------------- stage layout
-  const stage = self.MimletStage(canvas);
+  const stage = MimletStage(canvas);
   const { view } = stage;
 
   function layout() {
@@ -87,16 +86,16 @@
   }) : null;
   const probe = self.MimletHooks ? hooks.probe : null;
   let ready = false;  // the first frame with every picture in it is up
-  const painter = self.MimletPainter({
-    ctx, stage, art: ART, idle: self.MimletIdle, later, probe,
+  const painter = MimletPainter({
+    ctx, stage, art: ART, idle: MimletIdle, later, probe,
     ready: () => ready,
     redraw() { if (game && !quit) game._mimlet_redraw(); },
     prepare() { if (game && !quit) game._mimlet_prepare(); },
     ring: () => (access ? access.ring() : null),
     complete() { if (!ready) firstFrame(); },
   });
-  const sound = self.MimletAudio({ idle: self.MimletIdle });
-  const saves = self.MimletSaves;
+  const sound = MimletAudio({ idle: MimletIdle });
+  const saves = MimletSaves;
 
   // The page's second script (build_site.mjs): the pictures no start shows before a press and
   // the sound effects' recipe, fetched with the engine's second part and ready before any press
@@ -262,7 +261,9 @@
     const offlineCopy = Boolean(navigator.serviceWorker && navigator.serviceWorker.controller);
     if (offlineCopy) parts.compileSecondBeside();
     await Promise.all([parts.first, painter.loadFirstArt(), loadFont(), saves.open()]);
-    performance.mark('mimlet-loaded');
+    // Marks for a profile of the load, in the builds with the hooks; the release site keeps only
+    // the first frame's, which measure.mjs reads from it.
+    if (self.MimletHooks) performance.mark('mimlet-loaded');
     game = await createMimletModule({
       host,
       instantiateWasm(imports, receive) {
@@ -271,7 +272,7 @@
         return {};
       },
     });
-    performance.mark('mimlet-instantiated');
+    if (self.MimletHooks) performance.mark('mimlet-instantiated');
     if (offlineCopy) await parts.linkSecond('before the first frame');
     // The start in tasks of its own, apart from the instantiation: the scene built (a dealt
     // level proven); its first tick, with the page's listeners; its first drawing; then the
@@ -284,7 +285,7 @@
       return;
     }
     await new Promise(later);
-    access = self.MimletAccess({
+    access = MimletAccess({
       view: () => game.UTF8ToString(game._mimlet_view()),
       press: (x, y) => deliver(x, y),
       gesture: sound.unlock,
@@ -294,7 +295,7 @@
       pagePoint: stage.pagePoint,
       scale: () => view.scale,
     });
-    input = self.MimletInput({ canvas, stage, running: () => Boolean(game && !quit), gesture: sound.unlock, deliver });
+    input = MimletInput({ canvas, stage, running: () => Boolean(game && !quit), gesture: sound.unlock, deliver });
     listen();
     layout();
     if (game._mimlet_first_tick() !== 0) {

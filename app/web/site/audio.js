@@ -1,8 +1,7 @@
 // The sound: the audio context, the clips rendered from sounds.js's recipe in idle moments, and each clip played as the engine asks.
 // app.js makes this. `host` gives idle(f, wait) (work for idle time). The recipe comes with the page's later script
 // (recipe()): the context may be made and woken before it, and the clips are made after it.
-self.MimletAudio = function MimletAudio(host) {
-  'use strict';  // inside: the build puts other scripts before this one, in app.js
+function MimletAudio(host) {
   const { idle } = host;
 
   // The clips are made in the page from their recipe (sounds.js) at the context's own rate,
@@ -16,8 +15,14 @@ self.MimletAudio = function MimletAudio(host) {
   // Each one-shot is its own source, so several overlap freely.
   let sounds = null;
   const FIRST_CLIP = 'click';
-  const audio = { ctx: null, buffers: new Map(), jobs: new Map(), unmade: new Set(), asked: false, waiting: [],
-    firstGesture: null, runningAt: null, render: { first: null, last: null, ms: 0 } };
+  let ctx = null;               // the audio context, once made
+  const buffers = new Map();    // clip name -> its buffer, made
+  const jobs = new Map();       // clip name -> its rendering under way
+  const unmade = new Set();     // clips that could not be made, left silent
+  let resumed = false;          // a gesture asked the context to run
+  const waiting = [];           // clips started before the context ran: { source, entry }
+  // The sound's clock, for the test hooks only (the release site's build drops what keeps it).
+  const clock = { firstGesture: null, runningAt: null, render: { first: null, last: null, ms: 0 } };
   const played = [];
   // A clip held by a context that a gesture could not wake (a key that does not count, say)
   // is dropped rather than heard late.
@@ -29,17 +34,17 @@ self.MimletAudio = function MimletAudio(host) {
 
   function makeAudio() {
     const Context = window.AudioContext || window.webkitAudioContext;
-    if (audio.ctx || !Context) return;
-    try { audio.ctx = new Context(); } catch (e) { return; }
+    if (ctx || !Context) return;
+    try { ctx = new Context(); } catch (e) { return; }
     const running = () => {
-      if (audio.ctx.state !== 'running') return;
-      if (audio.runningAt === null) audio.runningAt = performance.now();
+      if (ctx.state !== 'running') return;
+      if (self.MimletHooks && clock.runningAt === null) clock.runningAt = performance.now();
       const now = performance.now();
-      for (const w of audio.waiting.splice(0)) {
+      for (const w of waiting.splice(0)) {
         if (now - w.entry.at > STALE_MS) { w.source.stop(); w.entry.dropped = true; }
       }
     };
-    audio.ctx.addEventListener('statechange', running);
+    ctx.addEventListener('statechange', running);
     running();
     if (sounds) renderClips();
   }
@@ -52,40 +57,42 @@ self.MimletAudio = function MimletAudio(host) {
   // Runs a piece of a clip's rendering, timed; a clip that cannot be made is said once and
   // left silent.
   function renderPiece(name, work) {
-    const t0 = performance.now();
-    if (audio.render.first === null) audio.render.first = t0;
+    const t0 = self.MimletHooks ? performance.now() : 0;
+    if (self.MimletHooks && clock.render.first === null) clock.render.first = t0;
     try {
-      let job = audio.jobs.get(name);
-      if (!job) audio.jobs.set(name, job = sounds.renderer(name, audio.ctx.sampleRate));
+      let job = jobs.get(name);
+      if (!job) jobs.set(name, job = sounds.renderer(name, ctx.sampleRate));
       work(job);
     } catch (e) {
-      audio.jobs.delete(name);
-      audio.unmade.add(name);
+      jobs.delete(name);
+      unmade.add(name);
       console.warn('[mimlet] sound not made:', name, String(e));
     }
-    audio.render.last = performance.now();
-    audio.render.ms += audio.render.last - t0;
+    if (self.MimletHooks) {
+      clock.render.last = performance.now();
+      clock.render.ms += clock.render.last - t0;
+    }
   }
 
   // The clip's buffer, finished now if it is not yet; null without a context or a clip.
   function clipBuffer(name) {
-    const ready = audio.buffers.get(name);
-    if (ready || !audio.ctx || !sounds || audio.unmade.has(name)) return ready || null;
+    const ready = buffers.get(name);
+    if (ready || !ctx || !sounds || unmade.has(name)) return ready || null;
     renderPiece(name, (job) => {
       const samples = job.samples();
-      const buffer = audio.ctx.createBuffer(1, samples.length, audio.ctx.sampleRate);
+      const buffer = ctx.createBuffer(1, samples.length, ctx.sampleRate);
       buffer.copyToChannel(samples, 0);
-      audio.buffers.set(name, buffer);
-      audio.jobs.delete(name);
+      buffers.set(name, buffer);
+      jobs.delete(name);
     });
-    return audio.buffers.get(name) || null;
+    return buffers.get(name) || null;
   }
 
   function renderInIdle() {
     const next = (deadline) => {
       const end = performance.now() + Math.max(SLICE_MS, deadline.timeRemaining() - 1);
       do {
-        const name = sounds.names.find((n) => !audio.buffers.has(n) && !audio.unmade.has(n));
+        const name = sounds.names.find((n) => !buffers.has(n) && !unmade.has(n));
         if (name === undefined) return;
         let more = false;
         renderPiece(name, (job) => { more = job.step(); });
@@ -102,24 +109,24 @@ self.MimletAudio = function MimletAudio(host) {
   // in a few milliseconds; elsewhere the question costs nothing. The answer is not needed.
   function warmAudio() {
     try {
-      const asked = navigator.mediaDevices && navigator.mediaDevices.enumerateDevices && navigator.mediaDevices.enumerateDevices();
-      if (asked) asked.catch(() => { /* no devices to list */ });
+      const listing = navigator.mediaDevices && navigator.mediaDevices.enumerateDevices && navigator.mediaDevices.enumerateDevices();
+      if (listing) listing.catch(() => { /* no devices to list */ });
     } catch (e) { /* not offered here */ }
   }
 
   // Inside every gesture: browsers let a page start sound only there.
   function unlockAudio() {
-    if (audio.firstGesture === null) audio.firstGesture = performance.now();
+    if (self.MimletHooks && clock.firstGesture === null) clock.firstGesture = performance.now();
     makeAudio();
-    if (!audio.ctx || audio.ctx.state === 'running' || audio.ctx.state === 'closed') return;
-    audio.asked = true;
-    audio.ctx.resume().catch(() => {});
+    if (!ctx || ctx.state === 'running' || ctx.state === 'closed') return;
+    resumed = true;
+    ctx.resume().catch(() => {});
   }
 
   function playClip(name, volume) {
     const buffer = clipBuffer(name);
-    const c = audio.ctx;
-    const sounding = !!(buffer && c && volume > 0 && (c.state === 'running' || (audio.asked && c.state !== 'closed')));
+    const c = ctx;
+    const sounding = !!(buffer && c && volume > 0 && (c.state === 'running' || (resumed && c.state !== 'closed')));
     const entry = { clip: name, volume, sounding, at: performance.now(), context: c ? c.state : 'none' };
     // Kept for the test hooks only: the release site's build drops this (self.MimletHooks is false there).
     if (self.MimletHooks) {
@@ -133,13 +140,13 @@ self.MimletAudio = function MimletAudio(host) {
     gain.gain.value = Math.min(1, volume);
     source.connect(gain).connect(c.destination);
     source.start();
-    if (c.state !== 'running' && audio.waiting.push({ source, entry }) > 32) audio.waiting.shift().source.stop();
+    if (c.state !== 'running' && waiting.push({ source, entry }) > 32) waiting.shift().source.stop();
   }
 
   return {
     recipe(recipe) {
       sounds = recipe;
-      if (audio.ctx) renderClips();
+      if (ctx) renderClips();
     },
     make: makeAudio,
     warm: warmAudio,
@@ -152,11 +159,11 @@ self.MimletAudio = function MimletAudio(host) {
     ...(self.MimletHooks ? {
       played() { return played.map((p) => ({ ...p })); },
       clock() {
-        const c = audio.ctx;
-        return { state: c ? c.state : 'none', firstGesture: audio.firstGesture, runningAt: audio.runningAt,
-          baseLatency: c && c.baseLatency, outputLatency: c && c.outputLatency, clips: audio.buffers.size,
-          render: { ...audio.render } };
+        const c = ctx;
+        return { state: c ? c.state : 'none', firstGesture: clock.firstGesture, runningAt: clock.runningAt,
+          baseLatency: c && c.baseLatency, outputLatency: c && c.outputLatency, clips: buffers.size,
+          render: { ...clock.render } };
       },
     } : {}),
   };
-};
+}

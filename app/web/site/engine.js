@@ -3,8 +3,7 @@
 // `holding(on)` shows or hides the sign that a held press waits for the second part,
 // `linked()` says that the engine's second part has come, and `later()` loads the page's own
 // second script and makes it ready (a promise).
-self.MimletEngine = function MimletEngine(host) {
-  'use strict';  // inside: the build puts this file after the pictures, in app.js
+function MimletEngine(host) {
   const { fail, holding, linked } = host;
   const FIRST = 'mimlet.wasm', SECOND = 'mimlet.deferred.wasm';
   const FAILED = 'Mimlet Sort could not load all of itself. Please check the connection and reload the page.';
@@ -45,7 +44,7 @@ self.MimletEngine = function MimletEngine(host) {
     module: null,      // ...and the module, once compiled
     abort: null,       // stops the fetch that is under way
     linked: null,      // how it came: 'before the first frame', 'after the first frame', 'while a press waited', 'when first called'
-    early: [],         // stand-ins called before it was linked (a test hook, or a split list out of date)
+    early: [],         // stand-ins called before it was linked (a test hook, or a split list out of date), for the hooks
     page: null,        // the promise of the page's later script, while it is being fetched
     pageReady: false,  // ...and whether it is ready
     asking: null,      // the link under way
@@ -175,7 +174,7 @@ self.MimletEngine = function MimletEngine(host) {
   // writes it again), which is said on the console. Chromium makes a synchronous request wait
   // for a fetch of the same address under way, so that fetch is stopped first.
   function linkAtOnce(slot) {
-    second.early.push(Number(slot));
+    if (self.MimletHooks) second.early.push(Number(slot));
     if (!hooked) console.error(`[mimlet] the engine reached its second part before it came (stand-in ${slot}): the split list is out of date`);
     try {
       let module = second.module;
@@ -226,14 +225,16 @@ self.MimletEngine = function MimletEngine(host) {
       if (held.length === 1) holding(true);
       linkSecond('while a press waited');
     },
-    // Read by a test hook, whose stand-ins are expected before the link.
-    hook(read) {
-      ++hooked;
-      try { return read(); } finally { --hooked; }
-    },
-    // Whether the engine came in two parts and how the second came; what waits for it, and
-    // the stand-ins called before it came.
-    state() { return { split: second.split, linked: second.linked }; },
-    waiting() { return { held: held.length, early: second.early.slice() }; },
+    // For the test hooks, and not in the release site: a read by a hook, whose stand-ins are
+    // expected before the link; whether the engine came in two parts and how the second came;
+    // what waits for it, and the stand-ins called before it came.
+    ...(self.MimletHooks ? {
+      hook(read) {
+        ++hooked;
+        try { return read(); } finally { --hooked; }
+      },
+      state() { return { split: second.split, linked: second.linked }; },
+      waiting() { return { held: held.length, early: second.early.slice() }; },
+    } : {}),
   };
-};
+}

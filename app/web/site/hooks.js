@@ -4,7 +4,6 @@
 // (the engine's module), painter(), audio(), access() and storageKept(), with parts
 // (engine.js) and stage (stage.js).
 self.MimletHooks = function MimletHooks(host) {
-  'use strict';  // inside: the build puts other scripts before this one, in app.js
   const { parts, stage } = host;
   const { view, STAGE_W, STAGE_H } = stage;
 

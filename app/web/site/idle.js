@@ -1,7 +1,6 @@
 // Work for idle time: the page's pictures and sounds are made between frames, in slices short enough for a slow phone.
-// `self.MimletIdle(f, wait)` calls f(deadline) in an idle period, with deadline.timeRemaining().
-self.MimletIdle = (() => {
-  'use strict';  // inside: the build puts other scripts before this one, in app.js
+// `MimletIdle(f, wait)` calls f(deadline) in an idle period, with deadline.timeRemaining().
+const MimletIdle = (() => {
   // Work kept for idle time waits for an idle period, but no longer than `wait` (IDLE_WAIT
   // unless said): where the frames leave the page hardly any (a slow phone, software painting),
   // it would otherwise not be done before it is needed. Where the browser has no idle

@@ -2,8 +2,7 @@
 // app.js makes this once the engine runs. `host` gives: canvas, stage (stage.js), running()
 // (the game runs and takes presses), gesture() (the page's first-gesture duties, inside every
 // gesture) and deliver(x, y) (a press at a stage point, origin bottom-left).
-self.MimletInput = function MimletInput(host) {
-  'use strict';  // inside: the build puts other scripts before this one, in app.js
+function MimletInput(host) {
   const { canvas, stage } = host;
   const { STAGE_W, STAGE_H, stagePoint } = stage;
   let touching = false;       // a finger is down on the canvas
@@ -56,4 +55,4 @@ self.MimletInput = function MimletInput(host) {
   }
 
   return { listen, openAddress };
-};
+}

@@ -6,8 +6,7 @@
 // the engine to list what it could show next, through drawList.prepare), ring() (the keyboard
 // focus's stage rectangle, or null), complete() (a frame came out with every picture in it) and
 // probe (the test hooks' step log, or null where the build has none).
-self.MimletPainter = function MimletPainter(host) {
-  'use strict';  // inside: the build puts other scripts before this one, in app.js
+function MimletPainter(host) {
   const { ctx, stage, idle } = host;
   // Where the build leaves the hooks out, it drops what would feed them.
   const probe = self.MimletHooks ? host.probe : null;
@@ -111,7 +110,7 @@ self.MimletPainter = function MimletPainter(host) {
   function rasterise(p, name, img, w, h, bleed) {
     let bm = null;
     if (img) {
-      const t0 = performance.now();
+      const t0 = probe ? performance.now() : 0;
       bm = document.createElement('canvas');
       bm.width = w;
       bm.height = h;
@@ -570,4 +569,4 @@ self.MimletPainter = function MimletPainter(host) {
       },
     } : {}),
   };
-};
+}

@@ -1,7 +1,6 @@
 // The saves: the engine's store entries kept in localStorage with a numbered copy of each in IndexedDB, read from whichever is newer.
 // app.js opens it before the engine starts, and hands read and write to the engine's store.
-self.MimletSaves = (() => {
-  'use strict';  // inside: the build puts other scripts before this one, in app.js
+const MimletSaves = (() => {
   // The store's entries live in localStorage, and a copy of each in IndexedDB: some browsers put
   // a change to localStorage on the disk only seconds later, so a browser killed meanwhile would
   // lose it, where IndexedDB writes a transaction as it commits. Each write is numbered, beside

@@ -1,8 +1,7 @@
 // The stage: the portrait design fitted inside the window's safe area, and its points in canvas pixels and in page points.
 // app.js makes this first; the painter, the input, the screen-reader side and the test hooks
 // all place things through it.
-self.MimletStage = function MimletStage(canvas) {
-  'use strict';  // inside: the build puts other scripts before this one, in app.js
+function MimletStage(canvas) {
   const STAGE_W = 1080, STAGE_H = 1920;
 
   // The portrait stage is scaled to fit inside the safe area and centred; the canvas covers the
@@ -38,4 +37,4 @@ self.MimletStage = function MimletStage(canvas) {
     // A stage point (origin bottom-left) as a page point.
     pagePoint: (x, y) => ({ x: view.left + x * view.scale, y: view.top + (STAGE_H - y) * view.scale }),
   };
-};
+}
