@@ -10,7 +10,8 @@
 //            150): moving it costs a stand-in, a call through the table and the names that join
 //            the two parts, which the whole visit pays for again; a higher bound trades bytes
 //            before the first frame for fewer in all (release site, gzip -9, first frame / whole
-//            visit: 32: 109.9 / 152.8 KB; 150: 116.5 / 149.9 KB; 400: 124.2 / 148.1 KB)
+//            visit, measured once: 32: 102.4 / 141.1 KB; 150: 107.7 / 137.9 KB; 300: 112.8 /
+//            137.3 KB)
 // Run it after the web build (./run test or cmake --build build/web), whose engine keeps its
 // function names; the list it writes is read by the next web build.
 import { execFileSync } from 'node:child_process';
